@@ -1,0 +1,12 @@
+#pragma once
+
+namespace orvana {
+
+// The windows name the fonts they were designed with; these map them to fonts with the same metrics
+// that a Linux desktop has (Liberation Sans for the Arial family, DejaVu Sans for Tahoma).
+void InstallFontSubstitutions();
+
+// A light, fixed palette and style, so the designed colours hold whatever the desktop theme is.
+void InstallDesignedAppearance();
+
+} // namespace orvana

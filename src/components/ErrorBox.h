@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class QWidget;
+
+namespace orvana {
+
+// A failure that ends the handler it was raised in and reaches the user in the standard error box.
+class OrvanaError : public std::runtime_error {
+public:
+    explicit OrvanaError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The message as the standard error box words it: a full stop is added unless the last character is "."
+// or sorts before it.
+QString StandardErrorText(const QString& message);
+
+// The standard error box: the application's title as caption, an error icon and one OK button.
+void ShowStandardError(QWidget* parent, const QString& message);
+
+// Runs a handler so that an OrvanaError ends it in the standard error box; Qt lets no exception cross its
+// event loop, so every handler that can fail goes through here.
+template <typename Handler>
+bool RunGuarded(QWidget* parent, Handler&& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const OrvanaError& error) {
+        ShowStandardError(parent, error.message());
+        return false;
+    }
+}
+
+} // namespace orvana

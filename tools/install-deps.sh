@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Orvana needs to build, run and test. Idempotent and quiet when all is there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-qpa-plugins libqt6svg6 libgl-dev
+  libsodium-dev minisign libbenchmark-dev
+  fonts-liberation2 fonts-dejavu-core
+  xvfb xauth xdotool imagemagick poppler-utils trayer
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream curl file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}) and no sudo to install them." >&2; exit 1; }
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
