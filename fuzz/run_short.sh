@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each one briefly.
+# Usage: fuzz/run_short.sh [seconds per target, default 20]
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=${1:-20}
+targets="fuzz_integertext fuzz_shortdate"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANA_BUILD_FUZZ=ON -DORVANA_BUILD_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
+# shellcheck disable=SC2086
+cmake --build "$build" -j 2 --target $targets
+
+for target in $targets; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  if [ -d "$root/fuzz/seeds/$target" ]; then
+    cp "$root/fuzz/seeds/$target"/* "$corpus"/
+  fi
+  echo "== $target (${seconds}s)"
+  (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus")
+done
