@@ -1,10 +1,26 @@
+#include "components/ApplicationTitle.h"
+#include "components/Appearance.h"
+#include "ui/cdate/TForm1.h"
+#include "ui/main/TOrvanaForm.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget w;
-    w.show();
+    orvana::InstallFontSubstitutions();
+    orvana::InstallDesignedAppearance();
+
+    // The main window first: its creation, show and first activation need no other window.
+    orvana::TOrvanaForm OrvanaForm;
+    OrvanaForm.show();
+    OrvanaForm.activateWindow();
+
+    // Then, hidden, the windows its commands open, in their fixed order.
+    orvana::TForm1 Form1;
+    OrvanaForm.setForm1(&Form1);
+
+    // The program takes its own name only once every window exists.
+    orvana::ApplicationTitle::set(QStringLiteral("Orvana v2.73"));
     return app.exec();
 }

@@ -32,6 +32,12 @@ void GlyphButton::setFlat(bool flat)
     update();
 }
 
+void GlyphButton::setCaptionShadow(bool shadow)
+{
+    m_captionShadow = shadow;
+    update();
+}
+
 QSize GlyphButton::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
@@ -78,9 +84,14 @@ void GlyphButton::paintEvent(QPaintEvent*)
     m_glyph.paint(&painter, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
     const QRect textRect(shift, top + m_glyphSize.height() + spacing, width(), textHeight);
-    painter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
     // The access key shows underlined, as the caption's ampersand asks.
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, text());
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic;
+    if (m_captionShadow) {
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawText(textRect.translated(1, 1), flags, text());
+    }
+    painter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    painter.drawText(textRect, flags, text());
 
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -12,6 +12,7 @@ class GlyphButton : public QAbstractButton {
     Q_PROPERTY(QIcon glyph READ glyph WRITE setGlyph)
     Q_PROPERTY(QSize glyphSize READ glyphSize WRITE setGlyphSize)
     Q_PROPERTY(bool flat READ isFlat WRITE setFlat)
+    Q_PROPERTY(bool captionShadow READ captionShadow WRITE setCaptionShadow)
 
 public:
     explicit GlyphButton(QWidget* parent = nullptr);
@@ -22,6 +23,8 @@ public:
     void setGlyphSize(const QSize& size);
     bool isFlat() const { return m_flat; }
     void setFlat(bool flat);
+    bool captionShadow() const { return m_captionShadow; }
+    void setCaptionShadow(bool shadow);
 
     QSize sizeHint() const override;
 
@@ -34,6 +37,7 @@ private:
     QIcon m_glyph;
     QSize m_glyphSize{32, 32};
     bool m_flat = false;
+    bool m_captionShadow = false;
     bool m_hovered = false;
 };
 

@@ -1,0 +1,41 @@
+#include "components/SvgPicture.h"
+
+#include <QPainter>
+
+namespace orvana {
+
+SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SvgPicture::setSource(const QString& source)
+{
+    m_source = source;
+    m_renderer.load(source);
+    updateGeometry();
+    update();
+}
+
+void SvgPicture::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+QSize SvgPicture::sizeHint() const
+{
+    return m_renderer.isValid() ? m_renderer.defaultSize() : QSize(32, 32);
+}
+
+void SvgPicture::paintEvent(QPaintEvent*)
+{
+    if (!m_renderer.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect target = m_stretch ? rect() : QRect(QPoint(0, 0), m_renderer.defaultSize());
+    m_renderer.render(&painter, target);
+}
+
+} // namespace orvana

@@ -1,0 +1,42 @@
+#include "ui/cdate/TForm1.h"
+
+#include "components/Clock.h"
+#include "components/DateConversion.h"
+
+namespace orvana {
+
+namespace {
+// From conception to birth: the distance between the conception and the delivery date of a pregnancy.
+constexpr int kConceptionToBirth = 266;
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(512, 566);
+    // The conception date must stay a representable date.
+    MCal2->setMinDate(kMinDateValue + kConceptionToBirth);
+    connect(MCal2, &MonthCalendar::OnDateChange, this, [this] { MCal2DayChange(); });
+    connect(LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    MCal2->setDate(Clock::today());
+}
+
+void TForm1::MCal2DayChange()
+{
+    con1->setText(QStringLiteral("Date of conception should be on or around "));
+    con2->setText(FormatDateText("dddd d mmmm yyyy", MCal2->Date() - kConceptionToBirth));
+}
+
+void TForm1::SpeedButton2Click()
+{
+    // Only hidden: the next opening shows the same day and result.
+    accept();
+}
+
+} // namespace orvana

@@ -1,0 +1,199 @@
+#include "components/Clock.h"
+#include "components/DateConversion.h"
+#include "components/MessageBoxes.h"
+#include "components/MonthCalendar.h"
+#include "components/ShortDateText.h"
+#include "components/SoundPlayer.h"
+#include "support/TestSupport.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using namespace orvana;
+
+namespace {
+
+QStringList resultTexts(const TOrvanaForm& form)
+{
+    QStringList texts;
+    for (const QLabel* l : {form.ConceptionDateStatic, form.SecondTrimesterStatic, form.ThirdTrimesterStatic,
+                            form.BetweenDateFromStatic, form.BetweenDateToStatic, form.HowManyWeeksStatic,
+                            form.HowManyWeeksLeftStatic, form.ExpectedDateStatic, form.BabySign})
+        texts << l->text();
+    return texts;
+}
+
+void activate(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+} // namespace
+
+class TestOrvanaForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::SetUpLikeTheProgram(); }
+    void init()
+    {
+        SoundPlayer::instance().clearPlayed();
+        MessageBoxes::clear();
+    }
+    void cleanup() { test::ResetToday(); }
+
+    void firstRunShowsTodayWithoutThenWithSign();
+    void clickOnDayUpdatesEveryField();
+    void clickOnSelectedDayRecomputes();
+    void dDayPlaysOnActivationAndOnClick();
+    void closingModalWindowDoesNotRecompute();
+    void designShowsCaptionsAndLimits();
+    void resultsReachScreenReaders();
+};
+
+void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
+{
+    const DateValue today = DateFromCivil(2026, 12, 17);
+    test::SetToday(today);
+    TOrvanaForm form;
+    QCOMPARE(form.MCal->Date(), today);
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "40 weeks and 0 days to 'D' day");
+    QCOMPARE(form.ConceptionDateStatic->text(), "31 December 2026");
+    QCOMPARE(form.ExpectedDateStatic->text(), "Thursday 23 September 2027");
+    QVERIFY(form.BabySign->text().isEmpty());
+    QVERIFY(form.savedDateText.isEmpty());
+    for (const QWidget* label : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label9)})
+        QVERIFY(!label->isHidden());
+
+    activate(form);
+    QCOMPARE(form.BabySign->text(), "Libra");
+    QVERIFY(form.savedDateText.isEmpty()); // a date set by the program is not the user's choice
+}
+
+void TestOrvanaForm::clickOnDayUpdatesEveryField()
+{
+    test::SetToday(DateFromCivil(2024, 7, 10));
+    TOrvanaForm form;
+    activate(form);
+    const QStringList before = resultTexts(form);
+
+    // Page Up to June, then pick 1 June 2024: 39 days before today.
+    QTest::keyClick(form.MCal, Qt::Key_PageUp);
+    form.MCal->setDate(DateFromCivil(2024, 6, 10));
+    QTest::keyClick(form.MCal, Qt::Key_Up); // a week back: 3 June
+    QTest::keyClick(form.MCal, Qt::Key_Left);
+    QTest::keyClick(form.MCal, Qt::Key_Left); // 1 June
+    QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 6, 1));
+
+    const QStringList after = resultTexts(form);
+    QCOMPARE(after, (QStringList{"15 June 2024", "24 August 2024", "14 December 2024", "15 February 2025",
+                                 "22 March 2025", " 5 weeks and 4 Days", "34 weeks and 3 days to 'D' day",
+                                 "Saturday 08 March 2025", "Pisces"}));
+    for (int i = 0; i < after.size(); ++i)
+        QVERIFY2(after[i] != before[i] || i == 8, qPrintable(after[i]));
+    QCOMPARE(form.savedDateText, ShortDateText::write(DateFromCivil(2024, 6, 1)));
+}
+
+void TestOrvanaForm::clickOnSelectedDayRecomputes()
+{
+    DateValue today = DateFromCivil(2025, 3, 3);
+    Clock::setTodayProvider([&today] { return today; });
+    TOrvanaForm form;
+    activate(form);
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+
+    today += 9; // midnight passed nine times; nothing recomputes on its own
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    const QPoint cell = form.MCal->dayRect(ToQDate(form.MCal->Date())).center();
+    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, cell);
+    QCOMPARE(form.MCal->Date(), DateFromCivil(2025, 3, 3));
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 1 weeks and 2 Days");
+}
+
+void TestOrvanaForm::dDayPlaysOnActivationAndOnClick()
+{
+    const DateValue lmp = DateFromCivil(2025, 1, 6);
+    test::SetToday(lmp + 280);
+    TOrvanaForm form;
+    QVERIFY(SoundPlayer::instance().played().isEmpty());
+    form.MCal->setDate(lmp); // as a saved date would
+    activate(form);
+    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
+    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
+
+    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(lmp)).center());
+    QCOMPARE(SoundPlayer::instance().played(), (QStringList{"sound1", "sound1"}));
+
+    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(lmp + 1)).center());
+    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "0 weeks and 1 days to 'D' day");
+    QCOMPARE(SoundPlayer::instance().played().size(), 2);
+}
+
+void TestOrvanaForm::closingModalWindowDoesNotRecompute()
+{
+    DateValue today = DateFromCivil(2025, 5, 5);
+    Clock::setTodayProvider([&today] { return today; });
+    TOrvanaForm form;
+    activate(form);
+    const QStringList before = resultTexts(form);
+
+    today += 3;
+    QMessageBox box(QMessageBox::Information, "modal", "text", QMessageBox::Ok, &form);
+    QTimer::singleShot(0, &box, [&box] {
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.accept();
+    });
+    box.exec();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(resultTexts(form), before);
+
+    // The user's next date change brings everything up to date.
+    QTest::keyClick(form.MCal, Qt::Key_Right);
+    QTest::keyClick(form.MCal, Qt::Key_Left);
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 3 Days");
+}
+
+void TestOrvanaForm::designShowsCaptionsAndLimits()
+{
+    TOrvanaForm form;
+    QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
+    QVERIFY(form.windowTitle().startsWith("Orvana v2.73"));
+    QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(form.Label6->text(), "How many weeks & days pregnant ->");
+    QCOMPARE(form.PrintResultsButton->text(), "&Print the Results");
+    QCOMPARE(form.LMDSpeedButton1->text(), "&Conception Date");
+    QCOMPARE(form.Panel1->text(), "Click on First Day Of Last Period");
+    QCOMPARE(form.ExpectedDatePanel->geometry(), QRect(247, 477, 255, 20));
+    QCOMPARE(form.MCal->geometry(), QRect(248, 32, 255, 206));
+
+    // The last day of the arrival window must remain a date: 31 December 9999 - 294 days.
+    form.MCal->setDate(kMaxDateValue);
+    QCOMPARE(form.MCal->Date(), kMaxDateValue - 294);
+    QTest::keyClick(form.MCal, Qt::Key_Left);
+    QTest::keyClick(form.MCal, Qt::Key_Right);
+    QTest::keyClick(form.MCal, Qt::Key_Right);
+    QCOMPARE(form.MCal->Date(), kMaxDateValue - 294);
+    QCOMPARE(form.BetweenDateToStatic->text(), "31 December 9999");
+}
+
+void TestOrvanaForm::resultsReachScreenReaders()
+{
+    test::SetToday(DateFromCivil(2026, 12, 17));
+    TOrvanaForm form;
+    activate(form);
+    QAccessibleInterface* sign = QAccessible::queryAccessibleInterface(form.BabySign);
+    QVERIFY(sign);
+    QCOMPARE(sign->text(QAccessible::Name), "Libra");
+    QVERIFY(!sign->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Label8);
+    QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE ->");
+}
+
+QTEST_MAIN(TestOrvanaForm)
+#include "tst_orvanaform.moc"
