@@ -1,0 +1,26 @@
+#include "components/ReportPrinter.h"
+
+#include "components/ErrorBox.h"
+#include "components/MessageBoxes.h"
+#include "components/ModuleLoader.h"
+
+#include <QObject>
+
+namespace orvana {
+
+void ReportPrinter::PrintReport(QWidget* parent, const GestationResults& results)
+{
+    const std::optional<QString> name = MessageBoxes::inputBox(
+        QObject::tr("Input Box"), QObject::tr("Enter expectant mothers name below:"), QString(), 255);
+    if (!name || name->isEmpty())
+        return;
+
+    auto* const printReport = ModuleLoader::resolveAs<OrvanaPrintReport>("orvana_print", "orvana_print_report");
+    if (!printReport)
+        throw OrvanaError(QObject::tr("Printing is not available: the print module could not be loaded"));
+    QString failure;
+    if (!printReport(parent, *name, results, &failure))
+        throw OrvanaError(failure);
+}
+
+} // namespace orvana

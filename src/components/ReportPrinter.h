@@ -1,0 +1,27 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace orvana {
+
+struct GestationResults;
+
+// The printed report behind the main window's "&Print the Results": asks for the expectant mother's name,
+// then hands over to the print module, which is loaded on first use so that print support stays off the
+// start path.
+class ReportPrinter {
+public:
+    // results: the main window's last computation. Its lmpDate is the calendar's date, and its week and day
+    // texts are printed as they stand, not computed again. Cancel or an empty name at the prompt ends
+    // silently, and so does Cancel in the print dialog. Failures raise OrvanaError, for RunGuarded's
+    // standard error box.
+    static void PrintReport(QWidget* parent, const GestationResults& results);
+};
+
+} // namespace orvana
+
+// Exported by the orvana_print module as orvana_print_report: prints the report for a name. Returns false
+// with the failure's message when the report failed, true when it printed or was cancelled.
+using OrvanaPrintReport = bool(QWidget* parent, const QString& name, const orvana::GestationResults& results,
+                               QString* failure);

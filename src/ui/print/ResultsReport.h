@@ -1,0 +1,20 @@
+#pragma once
+
+#include "dates/DateValue.h"
+
+class QString;
+
+namespace orvana {
+
+class PrinterTextDevice;
+struct GestationResults;
+
+// The printed report of the current results: a heading for the named mother, a greeting and eight result
+// lines with empty lines between them, 19 lines in all; labels print in regular type, values in bold.
+class ResultsReport {
+public:
+    // The dates follow from results.lmpDate; the week and day texts are printed as the results hold them.
+    static void write(PrinterTextDevice& device, const QString& name, const GestationResults& results, DateValue today);
+};
+
+} // namespace orvana
