@@ -3,6 +3,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
+#include "components/ReportPrinter.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "ui/cdate/TForm1.h"
@@ -141,7 +142,11 @@ void TOrvanaForm::CDateSButtonClick()
     m_form1->exec();
 }
 
-void TOrvanaForm::PrintSButtonClick() {}
+void TOrvanaForm::PrintSButtonClick()
+{
+    RunGuarded(this, [this] { ReportPrinter::PrintReport(this, results); });
+}
+
 void TOrvanaForm::Exit1Click() {}
 void TOrvanaForm::MinimiseClick() {}
 void TOrvanaForm::Restore1Click() {}
