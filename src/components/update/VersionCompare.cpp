@@ -1,12 +1,17 @@
 #include "components/update/VersionCompare.h"
 
+#include <algorithm>
+
 namespace orvana {
 
 namespace {
 
-// A part that is no whole number counts as 0.
+// A part that is no whole number (an optional sign and decimal digits, nothing else) counts as 0.
 int partNumber(QStringView text)
 {
+    const QStringView digits = text.startsWith(u'-') || text.startsWith(u'+') ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
