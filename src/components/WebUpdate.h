@@ -59,8 +59,8 @@ struct WebUpdateInfoCaption {
 // What the component is built with. The program passes its build-time values; tests pass their own
 // server's port, a temporary target folder, their own key and short limits.
 struct WebUpdateOptions {
-    QString updatePageUrl;                     // becomes ProductInfo.URL
-    quint16 httpPort = 80;                     // becomes HTTPPort
+    QString updatePageUrl;                         // becomes ProductInfo.URL
+    quint16 httpPort = 80;                         // becomes HTTPPort
     QString targetFolder = QStringLiteral("c:\\"); // becomes TargetFolder
     // The maker's minisign public key: the base64 line of a minisign .pub file. Empty: nothing is ever started.
     QString publicKey;

@@ -35,8 +35,9 @@ private slots:
 void TestUpdatePage::wellFormedPage()
 {
     const QByteArray page = "<html><head>\r\n<title>Orvana</title>\r\n" + metaLine("mxProduct", "Orvana") + "\r\n" +
-                            metaLine("mxVersion", "2.74") + "\r\n" + metaLine("mxDownload", "http://host/files/setup.exe") +
-                            "\r\n" + metaLine("mxClientSideName", "setup.exe") + "\r\n" +
+                            metaLine("mxVersion", "2.74") + "\r\n" +
+                            metaLine("mxDownload", "http://host/files/setup.exe") + "\r\n" +
+                            metaLine("mxClientSideName", "setup.exe") + "\r\n" +
                             metaLine("mxRunParameters", "/silent /lang en") + "\r\n" + metaLine("mxRedirection", "") +
                             "\r\n" + metaLine("mxAuthor", "Quillmere") + "\r\n" + metaLine("mxEmail", "a@b.example") +
                             "\r\n" + metaLine("mxUnknown", "ignored") + "\r\n</head><body>New!</body></html>\r\n";
@@ -64,16 +65,23 @@ void TestUpdatePage::lineBreaks_data()
 
     const QByteArray product = metaLine("mxProduct", "P");
     const QByteArray version = metaLine("mxVersion", "3");
-    QTest::newRow("CR LF") << product + "\r\n" + version << "P" << "3";
-    QTest::newRow("LF") << product + "\n" + version << "P" << "3";
-    QTest::newRow("CR") << product + "\r" + version << "P" << "3";
-    QTest::newRow("LF CR") << product + "\n\r" + version << "P" << "3";
-    QTest::newRow("no break: only the first tag of a line counts") << product + version << "P" << "";
+    QTest::newRow("CR LF") << product + "\r\n" + version << "P"
+                           << "3";
+    QTest::newRow("LF") << product + "\n" + version << "P"
+                        << "3";
+    QTest::newRow("CR") << product + "\r" + version << "P"
+                        << "3";
+    QTest::newRow("LF CR") << product + "\n\r" + version << "P"
+                           << "3";
+    QTest::newRow("no break: only the first tag of a line counts") << product + version << "P"
+                                                                   << "";
     // Each piece is looked for within its own line only.
-    QTest::newRow("CONTENT on the next line") << QByteArray("<META NAME=\"mxProduct\"\nCONTENT=\"P\">\n") + version
-                                             << "" << "3";
-    QTest::newRow("quote on the next line") << QByteArray("<META NAME=\"mxProduct\" CONTENT=\"P\r\n\">\n") + version
-                                            << "" << "3";
+    QTest::newRow("CONTENT on the next line")
+        << QByteArray("<META NAME=\"mxProduct\"\nCONTENT=\"P\">\n") + version << ""
+        << "3";
+    QTest::newRow("quote on the next line")
+        << QByteArray("<META NAME=\"mxProduct\" CONTENT=\"P\r\n\">\n") + version << ""
+        << "3";
 }
 
 void TestUpdatePage::lineBreaks()
@@ -91,32 +99,47 @@ void TestUpdatePage::tagLine_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("well formed") << R"(<META NAME="mxVersion" CONTENT="2.74">)" << true << "mxVersion" << "2.74";
-    QTest::newRow("lower-case marker") << R"(<meta name="mxVersion" content="2.74">)" << false << "" << "";
-    QTest::newRow("mixed-case marker") << R"(<Meta Name="mxVersion" CONTENT="2.74">)" << false << "" << "";
-    QTest::newRow("two blanks in the marker") << R"(<META  NAME="mxVersion" CONTENT="2.74">)" << false << "" << "";
+    QTest::newRow("well formed") << R"(<META NAME="mxVersion" CONTENT="2.74">)" << true << "mxVersion"
+                                 << "2.74";
+    QTest::newRow("lower-case marker") << R"(<meta name="mxVersion" content="2.74">)" << false << ""
+                                       << "";
+    QTest::newRow("mixed-case marker") << R"(<Meta Name="mxVersion" CONTENT="2.74">)" << false << ""
+                                       << "";
+    QTest::newRow("two blanks in the marker") << R"(<META  NAME="mxVersion" CONTENT="2.74">)" << false << ""
+                                              << "";
     QTest::newRow("lower-case value marker") << R"(<META NAME="mxVersion" content="2.74">)" << true << "mxVersion"
                                              << "2.74";
     QTest::newRow("mixed-case value marker") << R"(<META NAME="mxVersion" Content="2.74">)" << true << "mxVersion"
                                              << "2.74";
     QTest::newRow("value marker first") << R"(<META CONTENT="2.74" META NAME="mxVersion">)" << true << "mxVersion"
                                         << "2.74";
-    QTest::newRow("value marker before the tag marker") << R"(CONTENT="x" <META NAME="mxVersion" CONTENT="2.74">)"
-                                                        << true << "mxVersion" << "x";
-    QTest::newRow("two skipped characters are not examined") << R"(META NAME:'mxVersion" CONTENT=#2.74")" << true
-                                                             << "mxVersion" << "2.74";
-    QTest::newRow("single quotes") << R"(<META NAME='mxVersion' CONTENT='2.74'>)" << true << "" << "";
+    QTest::newRow("value marker before the tag marker")
+        << R"(CONTENT="x" <META NAME="mxVersion" CONTENT="2.74">)" << true << "mxVersion"
+        << "x";
+    QTest::newRow("two skipped characters are not examined")
+        << R"(META NAME:'mxVersion" CONTENT=#2.74")" << true << "mxVersion"
+        << "2.74";
+    QTest::newRow("single quotes") << R"(<META NAME='mxVersion' CONTENT='2.74'>)" << true << ""
+                                   << "";
     QTest::newRow("single-quoted name runs to the next double quote")
-        << R"(<META NAME='mxVersion' CONTENT="2.74">)" << true << "mxVersion' CONTENT=" << "2.74";
-    QTest::newRow("blank before the name") << R"(<META NAME= "mxVersion" CONTENT="2.74">)" << true << "" << "2.74";
-    QTest::newRow("blanks round the equals sign") << R"(<META NAME = "mxVersion" CONTENT = "2.74">)" << true
-                                                  << " " << "";
-    QTest::newRow("no value marker") << R"(<META NAME="mxVersion">)" << true << "mxVersion" << "";
-    QTest::newRow("marker at the end") << "META NAME" << true << "" << "";
-    QTest::newRow("marker and one character") << "META NAME=" << true << "" << "";
-    QTest::newRow("value marker at the end") << R"(META NAME="mxVersion" CONTENT=)" << true << "mxVersion" << "";
-    QTest::newRow("empty value") << R"(META NAME="mxVersion" CONTENT="")" << true << "mxVersion" << "";
-    QTest::newRow("marker inside text") << R"(xxMETA NAME="mxVersion"xx CONTENT="1">)" << true << "mxVersion" << "1";
+        << R"(<META NAME='mxVersion' CONTENT="2.74">)" << true << "mxVersion' CONTENT="
+        << "2.74";
+    QTest::newRow("blank before the name") << R"(<META NAME= "mxVersion" CONTENT="2.74">)" << true << ""
+                                           << "2.74";
+    QTest::newRow("blanks round the equals sign") << R"(<META NAME = "mxVersion" CONTENT = "2.74">)" << true << " "
+                                                  << "";
+    QTest::newRow("no value marker") << R"(<META NAME="mxVersion">)" << true << "mxVersion"
+                                     << "";
+    QTest::newRow("marker at the end") << "META NAME" << true << ""
+                                       << "";
+    QTest::newRow("marker and one character") << "META NAME=" << true << ""
+                                              << "";
+    QTest::newRow("value marker at the end") << R"(META NAME="mxVersion" CONTENT=)" << true << "mxVersion"
+                                             << "";
+    QTest::newRow("empty value") << R"(META NAME="mxVersion" CONTENT="")" << true << "mxVersion"
+                                 << "";
+    QTest::newRow("marker inside text") << R"(xxMETA NAME="mxVersion"xx CONTENT="1">)" << true << "mxVersion"
+                                        << "1";
 }
 
 void TestUpdatePage::tagLine()
@@ -151,8 +174,8 @@ void TestUpdatePage::quoteSearchLimit()
     QFETCH(int, valueLength);
     const QString name = QString(nameLength, u'n');
     const QString value = QString(valueLength, u'v');
-    const auto tag = UpdatePageReader::readTagLine(
-        QStringLiteral("<META NAME=\"%1\" CONTENT=\"%2\">").arg(name, value));
+    const auto tag =
+        UpdatePageReader::readTagLine(QStringLiteral("<META NAME=\"%1\" CONTENT=\"%2\">").arg(name, value));
     QVERIFY(tag);
     QFETCH(bool, nameFound);
     QFETCH(bool, valueFound);
@@ -169,8 +192,8 @@ void TestUpdatePage::quoteSearchLimit()
 
 void TestUpdatePage::laterLineReplacesEarlier()
 {
-    const QByteArray page = metaLine("mxVersion", "2.74") + "\n" + metaLine("mxProduct", "P") + "\n" +
-                            metaLine("mxVersion", "2.75") + "\n";
+    const QByteArray page =
+        metaLine("mxVersion", "2.74") + "\n" + metaLine("mxProduct", "P") + "\n" + metaLine("mxVersion", "2.75") + "\n";
     QCOMPARE(UpdatePageReader::read(QByteArrayView(page), WebUpdateTagInfo{}).Version, QStringLiteral("2.75"));
 
     // Even by an empty value.
@@ -212,16 +235,26 @@ void TestUpdatePage::address_data()
                           << "http://files.maker.example:8080/orvana/setup.exe";
     QTest::newRow("scheme in capitals") << "HTTP://Files.Maker.Example/setup.exe"
                                         << "http://files.maker.example:8080/setup.exe";
-    QTest::newRow("no scheme") << "files.maker.example/setup.exe" << "http://files.maker.example:8080/setup.exe";
-    QTest::newRow("no slash: a path on the page's host") << "setup.exe" << "http://www.maker.example:8080/setup.exe";
-    QTest::newRow("scheme, no slash") << "http://setup.exe" << "http://www.maker.example:8080/setup.exe";
-    QTest::newRow("query") << "maker.example/get?file=setup.exe&v=2" << "http://maker.example:8080/get?file=setup.exe&v=2";
-    QTest::newRow("host only with slash") << "maker.example/" << "http://maker.example:8080/";
-    QTest::newRow("loopback") << "127.0.0.1/page.htm" << "http://127.0.0.1:8080/page.htm";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no host") << "/setup.exe" << "";
-    QTest::newRow("a port is no part of a host") << "maker.example:81/setup.exe" << "";
-    QTest::newRow("other scheme") << "https://maker.example/setup.exe" << "";
+    QTest::newRow("no scheme") << "files.maker.example/setup.exe"
+                               << "http://files.maker.example:8080/setup.exe";
+    QTest::newRow("no slash: a path on the page's host") << "setup.exe"
+                                                         << "http://www.maker.example:8080/setup.exe";
+    QTest::newRow("scheme, no slash") << "http://setup.exe"
+                                      << "http://www.maker.example:8080/setup.exe";
+    QTest::newRow("query") << "maker.example/get?file=setup.exe&v=2"
+                           << "http://maker.example:8080/get?file=setup.exe&v=2";
+    QTest::newRow("host only with slash") << "maker.example/"
+                                          << "http://maker.example:8080/";
+    QTest::newRow("loopback") << "127.0.0.1/page.htm"
+                              << "http://127.0.0.1:8080/page.htm";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no host") << "/setup.exe"
+                             << "";
+    QTest::newRow("a port is no part of a host") << "maker.example:81/setup.exe"
+                                                 << "";
+    QTest::newRow("other scheme") << "https://maker.example/setup.exe"
+                                  << "";
 }
 
 void TestUpdatePage::address()

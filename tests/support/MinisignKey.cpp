@@ -39,8 +39,13 @@ QByteArray MinisignKey::sign(const QByteArray& data, bool legacy, const QString&
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
         return {};
     file.close();
-    QStringList arguments{QStringLiteral("-S"), QStringLiteral("-s"), m_dir.filePath(QStringLiteral("key.sec")),
-                          QStringLiteral("-m"), message, QStringLiteral("-x"), signature};
+    QStringList arguments{QStringLiteral("-S"),
+                          QStringLiteral("-s"),
+                          m_dir.filePath(QStringLiteral("key.sec")),
+                          QStringLiteral("-m"),
+                          message,
+                          QStringLiteral("-x"),
+                          signature};
     if (legacy)
         arguments << QStringLiteral("-l");
     if (!trustedComment.isEmpty())

@@ -74,7 +74,10 @@ void TestHttpServer::handle(QTcpSocket* socket)
     Response notFound;
     notFound.statusLine = "HTTP/1.1 404 Not Found";
     notFound.body = "<html><body>Not found</body></html>";
-    answer(socket, m_responses.value(request.target, notFound));
+    // A moment's pause, as across any network: answering and closing faster than the client can take note
+    // of its own request makes Qt Network send the request a second time.
+    const Response response = m_responses.value(request.target, notFound);
+    QTimer::singleShot(10, socket, [this, socket, response] { answer(socket, response); });
 }
 
 void TestHttpServer::answer(QTcpSocket* socket, const Response& response)

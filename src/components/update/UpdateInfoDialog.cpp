@@ -13,9 +13,8 @@
 namespace orvana {
 
 UpdateInfoDialog::UpdateInfoDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_browser(new InfoPageBrowser(this)), m_checkForUpdate(new QCheckBox(this)), m_ok(new QPushButton(this)),
-      m_cancel(new QPushButton(this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_browser(new InfoPageBrowser(this)),
+      m_checkForUpdate(new QCheckBox(this)), m_ok(new QPushButton(this)), m_cancel(new QPushButton(this))
 {
     setWindowTitle(QStringLiteral("mxWebUpdate"));
     setSizeGripEnabled(true);

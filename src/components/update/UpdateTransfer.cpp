@@ -84,13 +84,13 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Connection", "close");
 
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request),
-                                                                         [](QNetworkReply* r) {
-                                                                             r->disconnect();
-                                                                             r->abort();
-                                                                             r->deleteLater();
-                                                                         });
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request), [](QNetworkReply* r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    });
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
@@ -104,9 +104,8 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
     QObject::connect(&idle, &QTimer::timeout, &loop, cut);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
         idle.start();
-        outcome.contentLength = reply->hasRawHeader("Content-Length")
-                                    ? wholeNumber(reply->rawHeader("Content-Length"))
-                                    : std::nullopt;
+        outcome.contentLength =
+            reply->hasRawHeader("Content-Length") ? wholeNumber(reply->rawHeader("Content-Length")) : std::nullopt;
         if (needContentLength && !outcome.contentLength)
             cut();
     });
@@ -166,10 +165,10 @@ bool UpdateTransfer::download(const QUrl& url, QFile& target, const Progress& pr
     const Outcome outcome = run(
         url,
         [&](const QByteArray& block, const Outcome& sofar) {
-            // More than announced can only come from a body framed otherwise (chunked): no use going on.
-            if (sofar.contentLength && sofar.received > *sofar.contentLength)
+            if (target.write(block) != block.size())
                 return false;
-            return target.write(block) == block.size();
+            // More than announced can only come in a body framed otherwise (chunked): no use going on.
+            return !(sofar.contentLength && sofar.received > *sofar.contentLength);
         },
         progress, true);
     return target.flush() && outcome.finished && outcome.contentLength && outcome.received == *outcome.contentLength;
