@@ -102,7 +102,7 @@ public:
     // The values the last page read gave; cleared when the next check starts.
     virtual WebUpdatePageValues pageValues() const = 0;
 
-    // ProductInfo.URL as the component reads it: with "http://" put in front when it has no scheme.
+    // An address as the component reads ProductInfo.URL: with "http://" put in front unless it begins so.
     static QString withHttpScheme(const QString& address);
 
 signals:
@@ -119,7 +119,7 @@ signals:
     // Overwrite comes in as uoOverwrite; false ends the check with OnDownloadError.
     void OnClientFileExists(const QString& FileName, bool& Overwrite);
     void OnBeforeDownload(const QString& FileName);
-    // After each block read: the announced length (-1 when none was announced) and the bytes received so far.
+    // After each block of the page or the file: the announced length (-1 when none) and the bytes received so far.
     void OnDownload(qint64 Total, qint64 Received);
     void OnAfterDownload(const QString& FileName);
     void OnDownloadError();

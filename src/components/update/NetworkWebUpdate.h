@@ -25,10 +25,9 @@ public:
     bool isRunning() const override { return m_running; }
     WebUpdatePageValues pageValues() const override { return m_values; }
 
+private:
     // The target path for a client-side name, or nothing when the name is not a plain file name.
     std::optional<QString> targetPath(const QString& clientFileName) const;
-
-private:
     bool readInfoPage();
     bool showInfo(bool* checkForUpdate);
     bool download(const QString& fileName);
