@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-20}
-targets="fuzz_integertext fuzz_shortdate"
+targets="fuzz_integertext fuzz_shortdate fuzz_updatepage fuzz_minisig"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -17,9 +17,11 @@ cmake --build "$build" -j 2 --target $targets
 for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  if [ -d "$root/fuzz/seeds/$target" ]; then
-    cp "$root/fuzz/seeds/$target"/* "$corpus"/
-  fi
+  for seeds in "$root/fuzz/seeds/$target" "$root/fuzz/corpus/${target#fuzz_}"; do
+    if [ -d "$seeds" ]; then
+      cp "$seeds"/* "$corpus"/
+    fi
+  done
   echo "== $target (${seconds}s)"
   (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus")
 done

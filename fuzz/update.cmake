@@ -1,0 +1,29 @@
+# libFuzzer targets for the update module's parsers. They build from the parser sources alone, with Qt Core
+# and libsodium, so no Qt Network or GUI comes into a fuzzing run. Included from fuzz/CMakeLists.txt.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(WARNING "The update fuzz targets need clang; skipped")
+  return()
+endif()
+
+set(ORVANA_UPDATE_SOURCE_DIR ${PROJECT_SOURCE_DIR}/src/components/update)
+
+add_executable(fuzz_updatepage ${CMAKE_CURRENT_LIST_DIR}/fuzz_updatepage.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/UpdatePageReader.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/VersionCompare.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/UpdateAddress.cpp)
+target_link_libraries(fuzz_updatepage PRIVATE Qt6::Core)
+
+add_executable(fuzz_minisig ${CMAKE_CURRENT_LIST_DIR}/fuzz_minisig.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/MinisignVerifier.cpp)
+target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM)
+
+foreach(target fuzz_updatepage fuzz_minisig)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+endforeach()
+
+# Seed corpora: a well-formed update page, and good signatures of "hello\n" by the key in fuzz_minisig.cpp.
+set(ORVANA_FUZZ_CORPUS_updatepage ${CMAKE_CURRENT_LIST_DIR}/corpus/updatepage)
+set(ORVANA_FUZZ_CORPUS_minisig ${CMAKE_CURRENT_LIST_DIR}/corpus/minisig)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QIODevice;
+
+namespace orvana {
+
+// Checks minisign signatures (Ed25519, plain "Ed" and BLAKE2b-prehashed "ED") against one trusted public key,
+// trusted comment included. Parsing is separate from checking, so either can be fed anything.
+class MinisignVerifier {
+public:
+    using KeyId = std::array<unsigned char, 8>;
+    using Ed25519Signature = std::array<unsigned char, 64>;
+
+    struct PublicKey {
+        KeyId keyId{};
+        std::array<unsigned char, 32> key{};
+    };
+
+    struct Signature {
+        bool prehashed = false;
+        KeyId keyId{};
+        Ed25519Signature signature{};
+        QByteArray trustedComment;
+        Ed25519Signature globalSignature{};
+    };
+
+    // The base64 line of a minisign .pub file; the whole file is accepted too.
+    static std::optional<PublicKey> parsePublicKey(QByteArrayView text);
+    // The four lines of a .minisig file.
+    static std::optional<Signature> parseSignature(QByteArrayView text);
+
+    // An empty or malformed key verifies nothing.
+    explicit MinisignVerifier(const QString& publicKey);
+
+    bool hasKey() const { return m_key.has_value(); }
+    // Reads the content to its end. True only for a well-formed signature by this key, over this content and
+    // its trusted comment.
+    bool verify(QIODevice& content, QByteArrayView signatureText) const;
+
+private:
+    std::optional<PublicKey> m_key;
+};
+
+} // namespace orvana

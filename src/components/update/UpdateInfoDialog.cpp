@@ -1,0 +1,62 @@
+#include "components/update/UpdateInfoDialog.h"
+
+#include "components/update/InfoPageBrowser.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace orvana {
+
+UpdateInfoDialog::UpdateInfoDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_browser(new InfoPageBrowser(this)),
+      m_checkForUpdate(new QCheckBox(this)), m_ok(new QPushButton(this)), m_cancel(new QPushButton(this))
+{
+    setWindowTitle(QStringLiteral("mxWebUpdate"));
+    setSizeGripEnabled(true);
+    m_browser->setObjectName(QStringLiteral("infoPage"));
+    m_checkForUpdate->setObjectName(QStringLiteral("checkForUpdate"));
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_browser, 1);
+    layout->addWidget(m_checkForUpdate);
+    layout->addLayout(buttons);
+    resize(560, 420);
+}
+
+bool UpdateInfoDialog::ask(const QByteArray& page, const WebUpdateInfoCaption& captions, bool* checkForUpdate)
+{
+    m_ok->setText(captions.OkButton);
+    m_cancel->setText(captions.CancelButton);
+    m_checkForUpdate->setText(captions.CheckForUpdate);
+    m_checkForUpdate->setChecked(true);
+
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(page);
+    m_browser->setHtml(decoder.isValid() ? QString(decoder(page)) : QString::fromUtf8(page));
+
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    m_ok->setFocus();
+
+    const bool accepted = exec() == QDialog::Accepted;
+    if (checkForUpdate)
+        *checkForUpdate = m_checkForUpdate->isChecked();
+    return accepted;
+}
+
+} // namespace orvana

@@ -1,0 +1,177 @@
+#include "components/update/UpdateTransfer.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvana {
+
+namespace {
+
+// The system's proxy settings for this component alone, leaving the application's proxy untouched.
+class SystemProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        return QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+};
+
+std::optional<qint64> wholeNumber(const QByteArray& text)
+{
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+UpdateTransfer::UpdateTransfer(int idleTimeoutMs, QObject* parent) : QObject(parent), m_idleTimeoutMs(idleTimeoutMs) {}
+
+UpdateTransfer::~UpdateTransfer() = default;
+
+void UpdateTransfer::setCredentials(const QString& userName, const QString& password)
+{
+    m_userName = userName;
+    m_password = password;
+}
+
+QNetworkAccessManager& UpdateTransfer::manager()
+{
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        m_manager->setProxyFactory(new SystemProxyFactory);
+        m_manager->setCache(nullptr);
+        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        connect(m_manager, &QNetworkAccessManager::authenticationRequired, this,
+                [this](QNetworkReply* reply, QAuthenticator* authenticator) {
+                    // Answered once per request: a refused answer must not be sent again and again.
+                    if (m_userName.isEmpty() || reply->property("orvanaAuthenticated").toBool())
+                        return;
+                    reply->setProperty("orvanaAuthenticated", true);
+                    authenticator->setUser(m_userName);
+                    authenticator->setPassword(m_password);
+                });
+    }
+    return *m_manager;
+}
+
+UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
+                                            const std::function<bool(const QByteArray&, const Outcome&)>& consume,
+                                            const Progress& progress, bool needContentLength)
+{
+    Outcome outcome;
+    if (!url.isValid())
+        return outcome;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Connection", "close");
+
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request), [](QNetworkReply* r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    });
+    QEventLoop loop;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(m_idleTimeoutMs);
+    bool cutOff = false;
+    auto cut = [&] {
+        cutOff = true;
+        loop.quit();
+    };
+
+    QObject::connect(&idle, &QTimer::timeout, &loop, cut);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        idle.start();
+        outcome.contentLength =
+            reply->hasRawHeader("Content-Length") ? wholeNumber(reply->rawHeader("Content-Length")) : std::nullopt;
+        if (needContentLength && !outcome.contentLength)
+            cut();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        idle.start();
+        if (cutOff)
+            return;
+        const QByteArray block = reply->readAll();
+        if (block.isEmpty())
+            return;
+        outcome.received += block.size();
+        if (!consume(block, outcome)) {
+            cut();
+            return;
+        }
+        if (progress)
+            progress(outcome.contentLength.value_or(-1), outcome.received);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    idle.start();
+    if (!reply->isFinished())
+        loop.exec();
+    // Anything still buffered when the reply finished arrives here.
+    if (!cutOff && reply->isFinished() && reply->bytesAvailable() > 0) {
+        const QByteArray rest = reply->readAll();
+        outcome.received += rest.size();
+        if (!consume(rest, outcome))
+            cutOff = true;
+        else if (progress)
+            progress(outcome.contentLength.value_or(-1), outcome.received);
+    }
+    // The loop also ends when the application is quitting; an unfinished reply is a failed transfer.
+    outcome.finished = !cutOff && reply->isFinished();
+    return outcome;
+}
+
+std::optional<QByteArray> UpdateTransfer::fetch(const QUrl& url, qint64 maxBytes, const Progress& progress)
+{
+    QByteArray body;
+    const Outcome outcome = run(
+        url,
+        [&](const QByteArray& block, const Outcome& sofar) {
+            if (sofar.received > maxBytes)
+                return false;
+            body.append(block);
+            return true;
+        },
+        progress, false);
+    if (!outcome.finished || body.isEmpty())
+        return std::nullopt;
+    return body;
+}
+
+bool UpdateTransfer::download(const QUrl& url, QFile& target, const Progress& progress)
+{
+    const Outcome outcome = run(
+        url,
+        [&](const QByteArray& block, const Outcome& sofar) {
+            if (target.write(block) != block.size())
+                return false;
+            // More than announced can only come in a body framed otherwise (chunked): no use going on.
+            return !(sofar.contentLength && sofar.received > *sofar.contentLength);
+        },
+        progress, true);
+    return target.flush() && outcome.finished && outcome.contentLength && outcome.received == *outcome.contentLength;
+}
+
+} // namespace orvana

@@ -1,0 +1,1035 @@
+#include "components/ModuleLoader.h"
+#include "components/WebUpdate.h"
+#include "components/update/InfoPageBrowser.h"
+#include "components/update/NetworkWebUpdate.h"
+#include "support/MinisignKey.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace orvana;
+using orvana::test::MinisignKey;
+using orvana::test::TestHttpServer;
+
+namespace {
+
+// The update file used throughout: a script that writes its second argument into the file its first names.
+const QByteArray kScript = "#!/bin/sh\nprintf '%s' \"$2\" > \"$1\"\n";
+
+QByteArray metaLine(const QByteArray& name, const QByteArray& value)
+{
+    return "<META NAME=\"" + name + "\" CONTENT=\"" + value + "\">\r\n";
+}
+
+struct Page {
+    QByteArray version = "2.74";
+    QByteArray product = "Orvana";
+    QByteArray download = "127.0.0.1/files/setup.sh";
+    QByteArray clientName = "setup.sh";
+    QByteArray runParameters = "/dev/null started";
+    QByteArray redirection;
+    QByteArray text = "A new version of Orvana is out.";
+
+    QByteArray html() const
+    {
+        QByteArray page = "<html><head><title>Orvana update</title>\r\n";
+        if (!product.isNull())
+            page += metaLine("mxProduct", product);
+        if (!version.isNull())
+            page += metaLine("mxVersion", version);
+        page += metaLine("mxDownload", download) + metaLine("mxClientSideName", clientName);
+        if (!runParameters.isEmpty())
+            page += metaLine("mxRunParameters", runParameters);
+        if (!redirection.isEmpty())
+            page += metaLine("mxRedirection", redirection);
+        page += metaLine("mxAuthor", "Quillmere") + metaLine("mxEmail", "support@quillmere.example");
+        return page + "</head><body><p>" + text + "</p></body></html>\r\n";
+    }
+};
+
+// Writes down every event the component raises, and answers the in-and-out ones.
+class EventLog : public QObject {
+public:
+    explicit EventLog(WebUpdate& update)
+    {
+        connect(&update, &WebUpdate::OnBeforeGetInfo, this, [this] { add(QStringLiteral("BeforeGetInfo")); });
+        connect(&update, &WebUpdate::OnAfterGetInfo, this, [this] { add(QStringLiteral("AfterGetInfo")); });
+        connect(&update, &WebUpdate::OnNoUpdateFound, this, [this] { add(QStringLiteral("NoUpdateFound")); });
+        connect(&update, &WebUpdate::OnUpdateAvailable, this,
+                [this](const QString& actual, const QString& newer, bool& canUpdate) {
+                    add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
+                    canUpdate = answerCanUpdate;
+                });
+        connect(&update, &WebUpdate::OnBeforeShowInfo, this, [this](bool& showInfo) {
+            add(QStringLiteral("BeforeShowInfo %1").arg(yesNo(showInfo)));
+            showInfo = answerShowInfo;
+        });
+        connect(&update, &WebUpdate::OnAfterShowInfo, this,
+                [this](bool checkForUpdate) { add(QStringLiteral("AfterShowInfo %1").arg(yesNo(checkForUpdate))); });
+        connect(&update, &WebUpdate::OnGetClientFileName, this, [this](QString& fileName) {
+            add(QStringLiteral("GetClientFileName ") + fileName);
+            if (!replaceFileName.isEmpty())
+                fileName = replaceFileName;
+        });
+        connect(&update, &WebUpdate::OnClientFileExists, this, [this](const QString& fileName, bool& overwrite) {
+            add(QStringLiteral("ClientFileExists %1 %2").arg(fileName, yesNo(overwrite)));
+            if (answerOverwrite)
+                overwrite = *answerOverwrite;
+        });
+        connect(&update, &WebUpdate::OnBeforeDownload, this, [this](const QString& fileName) {
+            add(QStringLiteral("BeforeDownload ") + fileName);
+            if (onBeforeDownload)
+                onBeforeDownload();
+        });
+        connect(&update, &WebUpdate::OnDownload, this, [this](qint64 total, qint64 received) {
+            progress.append({total, received});
+        });
+        connect(&update, &WebUpdate::OnAfterDownload, this,
+                [this](const QString& fileName) { add(QStringLiteral("AfterDownload ") + fileName); });
+        connect(&update, &WebUpdate::OnDownloadError, this, [this] { add(QStringLiteral("DownloadError")); });
+        connect(&update, &WebUpdate::OnCannotExecute, this,
+                [this](const QString& fileName) { add(QStringLiteral("CannotExecute ") + fileName); });
+    }
+
+    QStringList events;
+    QList<QPair<qint64, qint64>> progress;
+    bool answerCanUpdate = true;
+    bool answerShowInfo = false; // the dialog tests drive the real dialog; the others skip it
+    std::optional<bool> answerOverwrite;
+    QString replaceFileName;
+    std::function<void()> onBeforeDownload;
+
+private:
+    static QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    void add(const QString& event) { events.append(event); }
+};
+
+// Waits for the information dialog to open, hands it to answer once, and reports whether it came.
+class DialogAnswer : public QObject {
+public:
+    explicit DialogAnswer(std::function<void(QDialog*)> answer) : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            seen = dialog;
+            m_answer(dialog);
+        });
+        m_timer.start(20);
+    }
+
+    QPointer<QDialog> seen;
+
+private:
+    std::function<void(QDialog*)> m_answer;
+    QTimer m_timer;
+};
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestWebUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void factoryAndSettings();
+    void noValidPage_data();
+    void noValidPage();
+    void pageSizeLimit();
+    void upToDate_data();
+    void upToDate();
+    void updateAnsweredNo();
+    void downloadAndStart_data();
+    void downloadAndStart();
+    void serverAnswersAreTakenAsTheyCome();
+    void infoDialog_data();
+    void infoDialog();
+    void infoDialogKeptAndTickedAfresh();
+    void infoPageLoadsNothingFromElsewhere();
+    void redirection_data();
+    void redirection();
+    void badClientName_data();
+    void badClientName();
+    void existingFile_data();
+    void existingFile();
+    void targetFolderMissing();
+    void downloadFails_data();
+    void downloadFails();
+    void fileCannotBeCreated();
+    void notStarted_data();
+    void notStarted();
+    void secondCheckWhileRunning_data();
+    void secondCheckWhileRunning();
+
+private:
+    std::unique_ptr<NetworkWebUpdate> makeUpdate(int idleTimeoutMs = 5000, int maxRedirections = 10,
+                                                 qint64 maxPageBytes = 1024 * 1024);
+    // Serves the page, the update file and its signature.
+    void serveSite(const Page& page, const QByteArray& file = kScript, const QByteArray& signature = {});
+    QString target(const QString& name = QStringLiteral("setup.sh")) const { return m_target->filePath(name); }
+    QStringList eventsUpToDownload() const;
+
+    std::unique_ptr<MinisignKey> m_key;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_target;
+    QString m_publicKey;
+};
+
+void TestWebUpdate::initTestCase()
+{
+    // Loopback traffic must not go to a proxy of the machine running the tests.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    m_key = std::make_unique<MinisignKey>();
+    QVERIFY2(m_key->isValid(), "the minisign tool could not make a key");
+    m_publicKey = m_key->publicKeyLine();
+}
+
+void TestWebUpdate::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_target = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_target->isValid());
+}
+
+void TestWebUpdate::cleanup()
+{
+    m_server.reset();
+    m_target.reset();
+}
+
+std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, int maxRedirections, qint64 maxPageBytes)
+{
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    options.targetFolder = m_target->path();
+    options.publicKey = m_publicKey;
+    options.idleTimeoutMs = idleTimeoutMs;
+    options.maxRedirections = maxRedirections;
+    options.maxPageBytes = maxPageBytes;
+    return std::make_unique<NetworkWebUpdate>(options);
+}
+
+void TestWebUpdate::serveSite(const Page& page, const QByteArray& file, const QByteArray& signature)
+{
+    m_server->setBody("/update.htm", page.html());
+    m_server->setBody("/files/setup.sh", file);
+    m_server->setBody("/files/setup.sh.minisig", signature.isNull() ? m_key->sign(file) : signature);
+}
+
+QStringList TestWebUpdate::eventsUpToDownload() const
+{
+    return {QStringLiteral("BeforeGetInfo"),
+            QStringLiteral("AfterGetInfo"),
+            QStringLiteral("UpdateAvailable 2.73 2.74 true"),
+            QStringLiteral("BeforeShowInfo true"),
+            QStringLiteral("AfterShowInfo true"),
+            QStringLiteral("GetClientFileName ") + target(),
+            QStringLiteral("BeforeDownload ") + target()};
+}
+
+void TestWebUpdate::factoryAndSettings()
+{
+    auto* factory = ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update");
+    QVERIFY(factory);
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("www.quillmere.example/orvana/update.htm");
+    QObject owner;
+    WebUpdate* update = factory(&owner, &options);
+    QVERIFY(update);
+    QCOMPARE(update->parent(), &owner);
+    QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://www.quillmere.example/orvana/update.htm"));
+    QCOMPARE(update->ProductInfo.Version, QStringLiteral("2.73"));
+    QCOMPARE(update->ProductInfo.VersionFormat, vfStandard);
+    QCOMPARE(update->TagInfo.ProductName, QStringLiteral("mxProduct"));
+    QCOMPARE(update->TagInfo.Version, QStringLiteral("mxVersion"));
+    QCOMPARE(update->TagInfo.Download, QStringLiteral("mxDownload"));
+    QCOMPARE(update->TagInfo.ClientFileName, QStringLiteral("mxClientSideName"));
+    QCOMPARE(update->TagInfo.RunParameters, QStringLiteral("mxRunParameters"));
+    QCOMPARE(update->TagInfo.Redirection, QStringLiteral("mxRedirection"));
+    QCOMPARE(update->TagInfo.Author, QStringLiteral("mxAuthor"));
+    QCOMPARE(update->TagInfo.Email, QStringLiteral("mxEmail"));
+    QCOMPARE(update->InfoCaption.OkButton, QStringLiteral("&OK"));
+    QCOMPARE(update->InfoCaption.CancelButton, QStringLiteral("&Cancel"));
+    QCOMPARE(update->InfoCaption.CheckForUpdate, QStringLiteral("C&heck for updates in the future"));
+    QCOMPARE(update->Options, UpdateOptions(uoRunUpdate));
+    QCOMPARE(update->TargetFolder, QStringLiteral("c:\\"));
+    QCOMPARE(update->HTTPPort, quint16(80));
+    QVERIFY(update->UserName.isEmpty() && update->Password.isEmpty());
+    QVERIFY(!update->isRunning());
+
+    // An address given with its scheme keeps it.
+    options.updatePageUrl = QStringLiteral("HTTP://www.quillmere.example/u.htm");
+    std::unique_ptr<WebUpdate> second(factory(nullptr, &options));
+    QCOMPARE(second->ProductInfo.URL, QStringLiteral("HTTP://www.quillmere.example/u.htm"));
+}
+
+void TestWebUpdate::noValidPage_data()
+{
+    QTest::addColumn<bool>("portClosed");
+    QTest::addColumn<TestHttpServer::Response>("response");
+
+    TestHttpServer::Response response;
+    QTest::newRow("no connection (closed port)") << true << response;
+
+    response.body.clear();
+    QTest::newRow("empty body") << false << response;
+
+    Page page;
+    response.body = "<html><body>No tags here</body></html>";
+    QTest::newRow("no tags") << false << response;
+
+    response.body = page.html().replace("META NAME", "meta name");
+    QTest::newRow("lower-case markers") << false << response;
+
+    response.body = page.html().replace("mxVersion", "MXVERSION");
+    QTest::newRow("tag name in capitals") << false << response;
+
+    response.body = page.html().replace("mxVersion", "mxversion");
+    QTest::newRow("tag name in lower case") << false << response;
+
+    Page noVersion;
+    noVersion.version = QByteArray();
+    response.body = noVersion.html();
+    QTest::newRow("no version") << false << response;
+
+    noVersion.version = "";
+    response.body = noVersion.html();
+    QTest::newRow("empty version") << false << response;
+
+    Page noProduct;
+    noProduct.product = QByteArray();
+    response.body = noProduct.html();
+    QTest::newRow("no product name") << false << response;
+
+    response.body = page.html();
+    response.statusLine = "HTTP/1.1 500 Internal Server Error";
+    response.body = "<html><body>The server broke</body></html>";
+    QTest::newRow("server error page") << false << response;
+
+    TestHttpServer::Response silent;
+    silent.silent = true;
+    QTest::newRow("no answer") << false << silent;
+
+    TestHttpServer::Response stalled;
+    stalled.body = page.html();
+    stalled.bodyBytesSent = 10;
+    stalled.silentAfterPart = true;
+    QTest::newRow("body stalls") << false << stalled;
+}
+
+void TestWebUpdate::noValidPage()
+{
+    QFETCH(bool, portClosed);
+    QFETCH(TestHttpServer::Response, response);
+    m_server->setResponse("/update.htm", response);
+    const auto update = makeUpdate(500);
+    if (portClosed)
+        update->HTTPPort = closedPort();
+    EventLog log(*update);
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "DownloadError"}));
+    QVERIFY(!update->isRunning());
+    QCOMPARE(m_server->requestedTargets(), portClosed ? QList<QByteArray>() : QList<QByteArray>{"/update.htm"});
+    QVERIFY(update->pageValues().Version.isEmpty() || update->pageValues().ProductName.isEmpty());
+}
+
+void TestWebUpdate::pageSizeLimit()
+{
+    Page page;
+    page.text = QByteArray(2000, 'x');
+    const QByteArray html = page.html();
+    m_server->setBody("/update.htm", html);
+
+    // Exactly at the limit the page counts; one byte over, it does not.
+    const auto atLimit = makeUpdate(5000, 10, html.size());
+    EventLog log(*atLimit);
+    log.answerCanUpdate = false;
+    QVERIFY(!atLimit->CheckForUpdate());
+    QCOMPARE(log.events.value(2), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+
+    const auto overLimit = makeUpdate(5000, 10, html.size() - 1);
+    EventLog overLog(*overLimit);
+    QVERIFY(!overLimit->CheckForUpdate());
+    QCOMPARE(overLog.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "DownloadError"}));
+}
+
+void TestWebUpdate::upToDate_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::newRow("2.73") << QByteArray("2.73");
+    QTest::newRow("2.7") << QByteArray("2.7");
+    QTest::newRow("2.8") << QByteArray("2.8");
+    QTest::newRow("2.73.1") << QByteArray("2.73.1");
+    QTest::newRow("beta") << QByteArray("beta");
+}
+
+void TestWebUpdate::upToDate()
+{
+    QFETCH(QByteArray, version);
+    Page page;
+    page.version = version;
+    serveSite(page);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NoUpdateFound"}));
+    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(update->pageValues().Version, QString::fromLatin1(version));
+    QCOMPARE(update->pageValues().Author, QStringLiteral("Quillmere"));
+}
+
+void TestWebUpdate::updateAnsweredNo()
+{
+    serveSite(Page{});
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.answerCanUpdate = false;
+    log.answerShowInfo = true;
+    DialogAnswer dialog([](QDialog* d) { d->reject(); });
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true"}));
+    QVERIFY(!dialog.seen);
+    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QVERIFY(!QFile::exists(target()));
+}
+
+void TestWebUpdate::downloadAndStart_data()
+{
+    QTest::addColumn<QByteArray>("download");
+    QTest::addColumn<bool>("legacySignature");
+    QTest::addColumn<bool>("pageWithoutLength");
+    QTest::addColumn<QList<QByteArray>>("requests");
+
+    const QList<QByteArray> files{"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"};
+    QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files;
+    QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files;
+    QTest::newRow("page without Content-Length") << QByteArray("127.0.0.1/files/setup.sh") << false << true << files;
+    QTest::newRow("address without a slash: on the page's host")
+        << QByteArray("setup.sh") << false << false
+        << QList<QByteArray>{"/update.htm", "/setup.sh", "/setup.sh.minisig"};
+}
+
+void TestWebUpdate::downloadAndStart()
+{
+    QFETCH(QByteArray, download);
+    QFETCH(bool, legacySignature);
+    QFETCH(bool, pageWithoutLength);
+    QFETCH(QList<QByteArray>, requests);
+
+    const QString marker = m_target->filePath(QStringLiteral("marker"));
+    Page page;
+    page.download = download;
+    page.runParameters = marker.toUtf8() + " started";
+    serveSite(page, kScript, m_key->sign(kScript, legacySignature));
+    m_server->setBody("/setup.sh", kScript);
+    m_server->setBody("/setup.sh.minisig", m_key->sign(kScript, legacySignature));
+    if (pageWithoutLength) {
+        TestHttpServer::Response response;
+        response.body = page.html();
+        response.sendContentLength = false;
+        m_server->setResponse("/update.htm", response);
+    }
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QVERIFY(update->CheckForUpdate());
+    QVERIFY(!update->isRunning());
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target());
+    QCOMPARE(fileContent(target()), kScript);
+    QCOMPARE(m_server->requestedTargets(), requests);
+    QTRY_COMPARE_WITH_TIMEOUT(fileContent(marker), QByteArray("started"), 10000);
+    QVERIFY(QFileInfo(target()).permission(QFileDevice::ExeOwner));
+
+    // The file's progress: announced length each time, ending with every byte.
+    QVERIFY(!log.progress.isEmpty());
+    QCOMPARE(log.progress.constLast(), (QPair<qint64, qint64>(kScript.size(), kScript.size())));
+
+    // The server itself answers, uncompressed and without credentials.
+    for (const TestHttpServer::Request& request : m_server->requests()) {
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.headers.value("accept-encoding"), QByteArray("identity"));
+        QCOMPARE(request.headers.value("cache-control"), QByteArray("no-cache"));
+        QCOMPARE(request.headers.value("pragma"), QByteArray("no-cache"));
+        QCOMPARE(request.headers.value("host"), "127.0.0.1:" + QByteArray::number(m_server->port()));
+        QVERIFY(!request.headers.contains("authorization"));
+    }
+}
+
+void TestWebUpdate::serverAnswersAreTakenAsTheyCome()
+{
+    // A redirect is read as a page in its own right, and an error status does not stop the file.
+    Page page;
+    TestHttpServer::Response moved;
+    moved.statusLine = "HTTP/1.1 302 Found";
+    moved.extraHeaders = {"Location: http://127.0.0.1/elsewhere.htm"};
+    moved.body = page.html();
+    m_server->setResponse("/update.htm", moved);
+    TestHttpServer::Response errorFile;
+    errorFile.statusLine = "HTTP/1.1 404 Not Found";
+    errorFile.body = "<html>Not found</html>";
+    m_server->setResponse("/files/setup.sh", errorFile);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
+                                              << QStringLiteral("CannotExecute ") + target());
+    QCOMPARE(fileContent(target()), errorFile.body);
+    QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
+}
+
+void TestWebUpdate::infoDialog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("checkBox");
+    QTest::newRow("OK") << "ok" << true << true;
+    QTest::newRow("Return: OK is the default") << "return" << true << true;
+    QTest::newRow("box unticked, OK") << "untick" << true << false;
+    QTest::newRow("Cancel") << "cancel" << false << true;
+    QTest::newRow("Escape") << "escape" << false << true;
+}
+
+void TestWebUpdate::infoDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    QFETCH(bool, checkBox);
+    serveSite(Page{});
+    const auto update = makeUpdate();
+    update->Options = {};
+    EventLog log(*update);
+    log.answerShowInfo = true;
+
+    QString title;
+    QString pageText;
+    bool tickedOnOpen = false;
+    QString okText, cancelText, boxText;
+    DialogAnswer dialog([&](QDialog* d) {
+        title = d->windowTitle();
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        auto* box = d->findChild<QCheckBox*>();
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("ok"));
+        auto* cancel = d->findChild<QPushButton*>(QStringLiteral("cancel"));
+        tickedOnOpen = box->isChecked();
+        okText = ok->text();
+        cancelText = cancel->text();
+        boxText = box->text();
+        if (answer == QLatin1String("ok"))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else if (answer == QLatin1String("return"))
+            QTest::keyClick(d, Qt::Key_Return);
+        else if (answer == QLatin1String("untick")) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (answer == QLatin1String("cancel"))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+
+    QCOMPARE(update->CheckForUpdate(), accepted);
+    QVERIFY(dialog.seen);
+    QCOMPARE(title, QStringLiteral("mxWebUpdate"));
+    QVERIFY2(pageText.contains(QStringLiteral("A new version of Orvana is out.")), qPrintable(pageText));
+    QVERIFY(tickedOnOpen);
+    QCOMPARE(okText, QStringLiteral("&OK"));
+    QCOMPARE(cancelText, QStringLiteral("&Cancel"));
+    QCOMPARE(boxText, QStringLiteral("C&heck for updates in the future"));
+
+    QStringList expected{"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true", "BeforeShowInfo true",
+                         QStringLiteral("AfterShowInfo %1").arg(checkBox ? "true" : "false")};
+    if (accepted)
+        expected << QStringLiteral("GetClientFileName ") + target() << QStringLiteral("BeforeDownload ") + target()
+                 << QStringLiteral("AfterDownload ") + target();
+    QCOMPARE(log.events, expected);
+    QCOMPARE(QFile::exists(target()), accepted);
+}
+
+void TestWebUpdate::infoDialogKeptAndTickedAfresh()
+{
+    Page page;
+    serveSite(page);
+    QWidget window;
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    NetworkWebUpdate update(options, &window);
+    EventLog log(update);
+    log.answerShowInfo = true;
+
+    QPointer<QDialog> first;
+    DialogAnswer untickAndCancel([&](QDialog* d) {
+        first = d;
+        QCOMPARE(d->parentWidget(), &window);
+        QVERIFY(d->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!d->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(d->findChild<QCheckBox*>()->isChecked());
+        d->findChild<QCheckBox*>()->setChecked(false);
+        d->reject();
+    });
+    QVERIFY(!update.CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("AfterShowInfo false"));
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+
+    // The same dialog comes back, box ticked again, with the page as it reads now.
+    page.text = "Second visit.";
+    serveSite(page);
+    bool tickedAgain = false;
+    QString pageText;
+    DialogAnswer cancel([&](QDialog* d) {
+        QCOMPARE(d, first.data());
+        tickedAgain = d->findChild<QCheckBox*>()->isChecked();
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        d->reject();
+    });
+    QVERIFY(!update.CheckForUpdate());
+    QVERIFY(cancel.seen);
+    QVERIFY(tickedAgain);
+    QVERIFY(pageText.contains(QStringLiteral("Second visit.")));
+    QCOMPARE(log.events.constLast(), QStringLiteral("AfterShowInfo true"));
+}
+
+void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
+{
+    const QByteArray elsewhere = "http://127.0.0.1:" + QByteArray::number(m_server->port());
+    Page page;
+    page.text = "<img src=\"" + elsewhere + "/picture.png\"><a href=\"" + elsewhere +
+                "/link.htm\">link</a><img src=\"file:///etc/hostname\">";
+    serveSite(page);
+    m_server->setBody("/picture.png", "not really a picture");
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.answerShowInfo = true;
+    QString pageText;
+    DialogAnswer dialog([&](QDialog* d) {
+        auto* browser = d->findChild<QTextBrowser*>();
+        pageText = browser->toPlainText();
+        // Following the link is not possible either.
+        browser->setSource(QUrl(QString::fromLatin1(elsewhere + "/link.htm")));
+        QTest::qWait(100);
+        d->reject();
+    });
+    QVERIFY(!update->CheckForUpdate());
+    QVERIFY(dialog.seen);
+    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QVERIFY(pageText.contains(QStringLiteral("link")));
+
+    InfoPageBrowser browser;
+    QVERIFY(
+        !browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    QVERIFY(!browser.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(elsewhere + "/picture.png")))
+                 .isValid());
+    QVERIFY(!browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/picture.png"))).isValid());
+    QCOMPARE(browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("data:image/png;base64,aGVsbG8=")))
+                 .toByteArray(),
+             QByteArray("hello"));
+    QCOMPARE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("data:text/css,p%20%7B%7D")))
+                 .toByteArray(),
+             QByteArray("p {}"));
+}
+
+void TestWebUpdate::redirection_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("requested");
+    QTest::newRow("full address") << QByteArray("http://127.0.0.1/next/page.htm") << QByteArray("/next/page.htm");
+    QTest::newRow("no scheme") << QByteArray("127.0.0.1/next/page.htm") << QByteArray("/next/page.htm");
+    QTest::newRow("no slash: on the update page's host") << QByteArray("page.htm") << QByteArray("/page.htm");
+}
+
+void TestWebUpdate::redirection()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, requested);
+    // The first page's own values all give way to the next page's.
+    Page first;
+    first.version = "9.0";
+    first.clientName = "first.sh";
+    first.redirection = address;
+    first.text = "First page.";
+    Page second;
+    second.text = "Second page.";
+    m_server->setBody("/update.htm", first.html());
+    m_server->setBody(requested, second.html());
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.answerCanUpdate = false;
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", requested}));
+    QCOMPARE(update->pageValues().ClientFileName, QStringLiteral("setup.sh"));
+    QVERIFY(update->pageValues().Redirection.isEmpty());
+    QCOMPARE(update->pageValues().Email, QStringLiteral("support@quillmere.example"));
+
+    // Redirections are followed up to ten deep: the eleventh counts as a page not fetched, and so does a page
+    // naming itself.
+    Page hop;
+    for (int i = 1; i <= 11; ++i) {
+        hop.redirection = "hop" + QByteArray::number(i) + ".htm";
+        m_server->setBody("/hop" + QByteArray::number(i - 1) + ".htm", hop.html());
+    }
+    m_server->setBody("/hop11.htm", second.html());
+    update->ProductInfo.URL = QStringLiteral("127.0.0.1/hop1.htm");
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+    update->ProductInfo.URL = QStringLiteral("127.0.0.1/hop0.htm");
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+
+    Page loop;
+    loop.redirection = "loop.htm";
+    m_server->setBody("/loop.htm", loop.html());
+    update->ProductInfo.URL = QStringLiteral("127.0.0.1/loop.htm");
+    const qsizetype before = m_server->requests().size();
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+    QCOMPARE(m_server->requests().size() - before, 11);
+    QCOMPARE(update->pageValues(), WebUpdatePageValues{});
+
+    // A redirection to a page that cannot be fetched leaves no values either.
+    first.redirection = "missing.htm";
+    m_server->setBody("/update.htm", first.html());
+    m_server->setResponse("/missing.htm", TestHttpServer::Response{});
+    update->ProductInfo.URL = QStringLiteral("127.0.0.1/update.htm");
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+}
+
+void TestWebUpdate::badClientName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("..") << QByteArray("..");
+    QTest::newRow("parent folder") << QByteArray("..\\setup.sh");
+    QTest::newRow("dots inside") << QByteArray("setup..sh");
+    QTest::newRow("slash") << QByteArray("sub/setup.sh");
+    QTest::newRow("absolute") << QByteArray("/etc/setup.sh");
+    QTest::newRow("backslash") << QByteArray("sub\\setup.sh");
+    QTest::newRow("drive") << QByteArray("c:setup.sh");
+    QTest::newRow("drive and folder") << QByteArray("C:\\setup.sh");
+}
+
+void TestWebUpdate::badClientName()
+{
+    QFETCH(QByteArray, name);
+    Page page;
+    page.clientName = name;
+    serveSite(page);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true",
+                                      "BeforeShowInfo true", "AfterShowInfo true", "DownloadError"}));
+    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(QDir(m_target->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestWebUpdate::existingFile_data()
+{
+    QTest::addColumn<bool>("overwriteOption");
+    QTest::addColumn<std::optional<bool>>("handlerAnswer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("kept") << false << std::optional<bool>() << false;
+    QTest::newRow("handler allows overwriting") << false << std::optional<bool>(true) << true;
+    QTest::newRow("uoOverwrite") << true << std::optional<bool>() << true;
+    QTest::newRow("uoOverwrite, handler refuses") << true << std::optional<bool>(false) << false;
+}
+
+void TestWebUpdate::existingFile()
+{
+    QFETCH(bool, overwriteOption);
+    QFETCH(std::optional<bool>, handlerAnswer);
+    QFETCH(bool, replaced);
+    serveSite(Page{});
+    {
+        QFile earlier(target());
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("left by an earlier try");
+    }
+    const auto update = makeUpdate();
+    update->Options = overwriteOption ? UpdateOptions(uoOverwrite) : UpdateOptions();
+    EventLog log(*update);
+    log.answerOverwrite = handlerAnswer;
+
+    QCOMPARE(update->CheckForUpdate(), replaced);
+    QStringList expected{"BeforeGetInfo",
+                         "AfterGetInfo",
+                         "UpdateAvailable 2.73 2.74 true",
+                         "BeforeShowInfo true",
+                         "AfterShowInfo true",
+                         QStringLiteral("GetClientFileName ") + target(),
+                         QStringLiteral("ClientFileExists %1 %2").arg(target(), overwriteOption ? "true" : "false")};
+    if (replaced)
+        expected << QStringLiteral("BeforeDownload ") + target() << QStringLiteral("AfterDownload ") + target();
+    else
+        expected << QStringLiteral("DownloadError");
+    QCOMPARE(log.events, expected);
+    QCOMPARE(fileContent(target()), replaced ? kScript : QByteArray("left by an earlier try"));
+    QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), replaced);
+}
+
+void TestWebUpdate::targetFolderMissing()
+{
+    serveSite(Page{});
+    const QTemporaryDir temporary;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] {
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    });
+    const auto update = makeUpdate();
+    update->Options = {};
+    update->TargetFolder = m_target->filePath(QStringLiteral("no such folder"));
+    EventLog log(*update);
+    QVERIFY(update->CheckForUpdate());
+    const QString inTemporary = QDir::toNativeSeparators(temporary.filePath(QStringLiteral("setup.sh")));
+    QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + inTemporary));
+    QCOMPARE(fileContent(inTemporary), kScript);
+
+    // A file where the folder should be counts as no folder.
+    QFile::remove(inTemporary);
+    const QString file = m_target->filePath(QStringLiteral("plain file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    update->TargetFolder = file;
+    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(fileContent(inTemporary), kScript);
+
+    // A folder named with its trailing separator gets no second one.
+    update->TargetFolder = m_target->path() + QLatin1Char('/');
+    QVERIFY(update->CheckForUpdate());
+    QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + target()));
+}
+
+void TestWebUpdate::downloadFails_data()
+{
+    QTest::addColumn<TestHttpServer::Response>("response");
+    // What arrived before the failure stays in the file.
+    QTest::addColumn<QByteArray>("leftInFile");
+
+    const QByteArray body = kScript + QByteArray(4000, '#');
+    TestHttpServer::Response response;
+    response.body = body;
+    response.sendContentLength = false;
+    QTest::newRow("no Content-Length") << response << QByteArray();
+
+    response.sendContentLength = true;
+    response.contentLength = "12abc";
+    QTest::newRow("Content-Length no whole number") << response << QByteArray();
+
+    response.contentLength = "-5";
+    QTest::newRow("negative Content-Length") << response << QByteArray();
+
+    response.contentLength.reset();
+    response.bodyBytesSent = 1000;
+    QTest::newRow("short body") << response << body.left(1000);
+
+    response.bodyBytesSent = -1;
+    response.contentLength = QByteArray::number(body.size() - 100);
+    response.chunked = true;
+    QTest::newRow("longer body than announced") << response << body;
+
+    response.contentLength = QByteArray::number(body.size() + 100);
+    QTest::newRow("shorter chunked body than announced") << response << body;
+
+    response.contentLength.reset();
+    response.chunked = false;
+    response.bodyBytesSent = 1000;
+    response.silentAfterPart = true;
+    QTest::newRow("body stalls") << response << body.left(1000);
+
+    TestHttpServer::Response silent;
+    silent.silent = true;
+    QTest::newRow("no answer") << silent << QByteArray();
+}
+
+void TestWebUpdate::downloadFails()
+{
+    QFETCH(TestHttpServer::Response, response);
+    QFETCH(QByteArray, leftInFile);
+    serveSite(Page{});
+    m_server->setResponse("/files/setup.sh", response);
+    const auto update = makeUpdate(500);
+    EventLog log(*update);
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
+    QVERIFY(!update->isRunning());
+    // The file was made before anything came, and what was written stays.
+    QVERIFY(QFile::exists(target()));
+    QCOMPARE(fileContent(target()), leftInFile);
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+}
+
+void TestWebUpdate::fileCannotBeCreated()
+{
+    serveSite(Page{});
+    // A file where a folder must be.
+    const QString blocker = m_target->filePath(QStringLiteral("blocker"));
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.replaceFileName = blocker + QStringLiteral("/setup.sh");
+
+    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(log.events.mid(log.events.size() - 2),
+             QStringList({QStringLiteral("BeforeDownload ") + log.replaceFileName, "DownloadError"}));
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
+}
+
+void TestWebUpdate::notStarted_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QString>("publicKey");
+
+    QTest::newRow("signature missing") << kScript << "missing"
+                                       << "ours";
+    QTest::newRow("signature of other content") << kScript << "other content"
+                                                << "ours";
+    QTest::newRow("signature malformed") << kScript << "malformed"
+                                         << "ours";
+    QTest::newRow("signature by another key") << kScript << "other key"
+                                              << "ours";
+    QTest::newRow("no key configured") << kScript << "good"
+                                       << "none";
+    QTest::newRow("key malformed") << kScript << "good"
+                                   << "malformed";
+    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good"
+                                 << "ours";
+    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good"
+                                             << "ours";
+}
+
+void TestWebUpdate::notStarted()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, signature);
+    QFETCH(QString, publicKey);
+
+    const QString marker = m_target->filePath(QStringLiteral("marker"));
+    Page page;
+    page.runParameters = marker.toUtf8() + " started";
+    QByteArray signatureText;
+    if (signature == QLatin1String("good"))
+        signatureText = m_key->sign(file);
+    else if (signature == QLatin1String("other content"))
+        signatureText = m_key->sign(file + "\necho more\n");
+    else if (signature == QLatin1String("malformed"))
+        signatureText = m_key->sign(file).left(60);
+    else if (signature == QLatin1String("other key"))
+        signatureText = MinisignKey().sign(file);
+    serveSite(page, file, signatureText);
+    if (signature == QLatin1String("missing"))
+        m_server->setResponse("/files/setup.sh.minisig", TestHttpServer::Response{});
+    if (publicKey != QLatin1String("ours"))
+        m_publicKey = publicKey == QLatin1String("none") ? QString() : m_key->publicKeyLine().left(20);
+    const auto restoreKey = qScopeGuard([this] { m_publicKey = m_key->publicKeyLine(); });
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    // The download itself succeeded, so the check does too.
+    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
+                                              << QStringLiteral("CannotExecute ") + target());
+    QCOMPARE(fileContent(target()), file);
+    const bool verified = signature == QLatin1String("good") && publicKey == QLatin1String("ours");
+    // Only a file that passed the check is made executable.
+    QCOMPARE(QFileInfo(target()).permission(QFileDevice::ExeOwner), verified);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(marker));
+}
+
+void TestWebUpdate::secondCheckWhileRunning_data()
+{
+    QTest::addColumn<bool>("duringDownload");
+    QTest::newRow("while the page is read") << false;
+    QTest::newRow("while the file is read") << true;
+}
+
+void TestWebUpdate::secondCheckWhileRunning()
+{
+    QFETCH(bool, duringDownload);
+    Page page;
+    page.text = QByteArray(3000, 'x');
+    serveSite(page);
+    TestHttpServer::Response slow;
+    slow.body = duringDownload ? kScript + QByteArray(3000, '#') : page.html();
+    slow.blockSize = 500;
+    slow.blockDelayMs = 40;
+    m_server->setResponse(duringDownload ? "/files/setup.sh" : "/update.htm", slow);
+    const auto update = makeUpdate();
+    update->Options = {};
+    EventLog log(*update);
+
+    // Timers keep running while a body is read, as a user's menu choice would.
+    std::optional<bool> second;
+    QStringList eventsThen;
+    bool runningThen = false;
+    auto tryAgain = [&] {
+        QTimer::singleShot(60, update.get(), [&] {
+            runningThen = update->isRunning();
+            eventsThen = log.events;
+            second = update->CheckForUpdate();
+        });
+    };
+    if (duringDownload)
+        log.onBeforeDownload = tryAgain;
+    else
+        tryAgain();
+
+    QVERIFY(update->CheckForUpdate());
+    QVERIFY(second.has_value());
+    QVERIFY(!*second);
+    QVERIFY(runningThen);
+    QCOMPARE(log.events.size(), eventsThen.size() + (duringDownload ? 1 : 7));
+    QCOMPARE(log.events.count(QStringLiteral("BeforeGetInfo")), 1);
+    QVERIFY(log.progress.size() > 2);
+    QCOMPARE(m_server->requestedTargets().count(duringDownload ? "/files/setup.sh" : "/update.htm"), 1);
+    // Without uoRunUpdate nothing is started, so no signature is fetched either.
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+}
+
+QTEST_MAIN(TestWebUpdate)
+#include "tst_webupdate.moc"
