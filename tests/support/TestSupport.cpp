@@ -3,6 +3,9 @@
 #include "components/Appearance.h"
 #include "components/Clock.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 namespace orvana::test {
 
 void SetUpLikeTheProgram()
@@ -19,6 +22,14 @@ void SetToday(DateValue today)
 void ResetToday()
 {
     Clock::setTodayProvider({});
+}
+
+QString UseTemporarySettingsFolder()
+{
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    return folder.path();
 }
 
 } // namespace orvana::test

@@ -3,6 +3,7 @@
 #include "dates/DateValue.h"
 
 #include <QPoint>
+#include <QString>
 
 namespace orvana {
 class MonthCalendar;
@@ -16,5 +17,9 @@ void SetUpLikeTheProgram();
 // Today as the tests want it; restored to the system's date by ResetToday.
 void SetToday(DateValue today);
 void ResetToday();
+
+// Points the program's settings at a fresh folder of this test run, so no test reads or writes the
+// user's own; returns the folder. The settings file of a section is then <folder>/Quillmere/<section>.conf.
+QString UseTemporarySettingsFolder();
 
 } // namespace orvana::test

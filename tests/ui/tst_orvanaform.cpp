@@ -38,7 +38,11 @@ void activate(QWidget& window)
 class TestOrvanaForm : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::SetUpLikeTheProgram(); }
+    void initTestCase()
+    {
+        test::SetUpLikeTheProgram();
+        test::UseTemporarySettingsFolder();
+    }
     void init()
     {
         SoundPlayer::instance().clearPlayed();

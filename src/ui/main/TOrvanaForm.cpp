@@ -1,15 +1,18 @@
 #include "ui/main/TOrvanaForm.h"
 
 #include "components/Clock.h"
+#include "components/CyclingTrayIcon.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/ReportPrinter.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "ui/cdate/TForm1.h"
+#include "ui/main/SettingsStore.h"
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -37,16 +40,44 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
 
     MCal->setMaxDate(kMaxDateValue - kLongestOffset);
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(Restore1);
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(About1);
+    N2 = PopupMenu1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    PopupMenu1->addAction(Exit1);
+
+    ImageList1 = {QIcon(QStringLiteral(":/icons/orvana-16.png")), QIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
+    TrayIcon1 = new CyclingTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setHint(QStringLiteral("Orvana v2.73"));
+    TrayIcon1->setPopupMenu(PopupMenu1);
+    TrayIcon1->setMainWindow(this);
+
     connect(MCal, &MonthCalendar::OnDateChange, this, [this] { McalDayChange(); });
     connect(PrintResultsButton, &QAbstractButton::clicked, this, [this] { PrintSButtonClick(); });
     connect(LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { CDateSButtonClick(); });
     connect(FileCLick, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(Minimise, &QAction::triggered, this, [this] { MinimiseClick(); });
-    connect(Stayontop1, &QAction::triggered, this, [this] { Stayontop1Click(); });
-    connect(FlashingIcon1, &QAction::triggered, this, [this] { FlashingIcon1Click(); });
+    // Qt flips a check item before it reports the click; the two toggles decide by the mark as it was.
+    connect(Stayontop1, &QAction::triggered, this, [this](bool checked) {
+        Stayontop1->setChecked(!checked);
+        Stayontop1Click();
+    });
+    connect(FlashingIcon1, &QAction::triggered, this, [this](bool checked) {
+        FlashingIcon1->setChecked(!checked);
+        FlashingIcon1Click();
+    });
     connect(Checkforupdates1, &QAction::triggered, this, [this] { Checkforupdates1Click(); });
     connect(Help3, &QAction::triggered, this, [this] { Help3Click(); });
     connect(About3, &QAction::triggered, this, [this] { About3Click(); });
+    connect(Restore1, &QAction::triggered, this, [this] { Restore1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(TrayIcon1, &CyclingTrayIcon::OnClick, this, [this] { TrayIcon1Click(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
 
     RunGuarded(this, [this] { FormCreate(); });
@@ -56,14 +87,40 @@ TOrvanaForm::~TOrvanaForm() = default;
 
 void TOrvanaForm::FormCreate()
 {
-    if (savedDateText.isEmpty()) {
-        MCal->setDate(Clock::today());
-    } else {
-        const std::optional<DateValue> saved = ShortDateText::read(savedDateText, Clock::today());
-        if (!saved)
-            throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(savedDateText));
-        MCal->setDate(*saved);
+    // Settings that cannot be read, or a saved date that no longer reads, are reported; the window then
+    // still comes up whole, from what could be read.
+    RunGuarded(this, [this] { SettingsStore::Read(*this); });
+
+    // Values other than 0 and 1 are kept but applied to nothing.
+    if (stayOnTopValue == 1) {
+        setStayOnTop(false);
+        Stayontop1->setChecked(false);
     }
+    if (stayOnTopValue == 0) {
+        setStayOnTop(true);
+        Stayontop1->setChecked(true);
+    }
+    TrayIcon1->setIconList(ImageList1);
+    TrayIcon1->setCycleInterval(500);
+    if (flashingIconValue == 1) {
+        TrayIcon1->setCycleIcons(true);
+        FlashingIcon1->setChecked(true);
+    }
+    if (flashingIconValue == 0) {
+        TrayIcon1->setCycleIcons(false);
+        FlashingIcon1->setChecked(false);
+    }
+
+    DateValue date = Clock::today();
+    if (!savedDateText.isEmpty()) {
+        RunGuarded(this, [this, &date] {
+            const std::optional<DateValue> saved = ShortDateText::read(savedDateText, Clock::today());
+            if (!saved)
+                throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(savedDateText));
+            date = *saved;
+        });
+    }
+    MCal->setDate(date);
     computeAndShow(false);
     for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label5),
                            static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8),
@@ -147,12 +204,77 @@ void TOrvanaForm::PrintSButtonClick()
     RunGuarded(this, [this] { ReportPrinter::PrintReport(this, results); });
 }
 
-void TOrvanaForm::Exit1Click() {}
-void TOrvanaForm::MinimiseClick() {}
-void TOrvanaForm::Restore1Click() {}
-void TOrvanaForm::TrayIcon1Click() {}
-void TOrvanaForm::Stayontop1Click() {}
-void TOrvanaForm::FlashingIcon1Click() {}
+void TOrvanaForm::setStayOnTop(bool onTop)
+{
+    const Qt::WindowFlags flags =
+        onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    if (QWindow* window = windowHandle()) {
+        // Straight to the window system: QWidget::setWindowFlags would hide the window and show it again.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void TOrvanaForm::Exit1Click()
+{
+    // A failing write leaves the program open as it was; the user can try again.
+    if (!RunGuarded(this, [this] { SettingsStore::Write(*this); }))
+        return;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TOrvanaForm::MinimiseClick()
+{
+    // Without a notification area a hidden window could never be brought back: the task bar keeps it.
+    if (!CyclingTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    TrayIcon1->setIconVisible(true);
+    setWindowState(windowState() | Qt::WindowMinimized);
+    TrayIcon1->HideMainWindow();
+}
+
+void TOrvanaForm::Restore1Click()
+{
+    TrayIcon1->setIconVisible(false);
+    TrayIcon1->ShowMainWindow();
+}
+
+void TOrvanaForm::TrayIcon1Click()
+{
+    Restore1Click();
+}
+
+void TOrvanaForm::Stayontop1Click()
+{
+    if (Stayontop1->isChecked()) {
+        Stayontop1->setChecked(false);
+        setStayOnTop(false);
+        stayOnTopValue = 1;
+    } else {
+        Stayontop1->setChecked(true);
+        setStayOnTop(true);
+        stayOnTopValue = 0;
+    }
+}
+
+void TOrvanaForm::FlashingIcon1Click()
+{
+    if (FlashingIcon1->isChecked()) {
+        TrayIcon1->setCycleIcons(false);
+        FlashingIcon1->setChecked(false);
+        flashingIconValue = 0;
+    } else {
+        TrayIcon1->setCycleIcons(true);
+        FlashingIcon1->setChecked(true);
+        flashingIconValue = 1;
+    }
+}
 void TOrvanaForm::Help3Click() {}
 void TOrvanaForm::About3Click() {}
 void TOrvanaForm::About1Click() {}

@@ -3,10 +3,16 @@
 #include "gestation/GestationResults.h"
 #include "ui_TOrvanaForm.h"
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
+class QMenu;
+
 namespace orvana {
+
+class CyclingTrayIcon;
 
 class TAboutBox;
 class THelpForm;
@@ -31,6 +37,14 @@ public:
     QString savedDateText;
     qint32 stayOnTopValue = 0;
     qint32 flashingIconValue = 0;
+
+    // The tray icon, its menu and its two pictures: the face and an empty one, so that flashing
+    // alternates the face with nothing.
+    CyclingTrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QList<QIcon> ImageList1;
 
     // Handlers.
     void FormCreate();
@@ -58,6 +72,7 @@ protected:
 private:
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
+    void setStayOnTop(bool onTop);
 
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;

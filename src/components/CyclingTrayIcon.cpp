@@ -1,0 +1,131 @@
+#include "components/CyclingTrayIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+namespace orvana {
+
+namespace {
+
+std::function<bool()>& AvailabilityProvider()
+{
+    static std::function<bool()> provider;
+    return provider;
+}
+
+} // namespace
+
+CyclingTrayIcon::CyclingTrayIcon(QObject* parent)
+    : QObject(parent), m_tray(new QSystemTrayIcon(this)), m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &CyclingTrayIcon::advance);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit OnClick();
+    });
+}
+
+CyclingTrayIcon::~CyclingTrayIcon()
+{
+    // The icon leaves the notification area with the program.
+    m_tray->hide();
+}
+
+QString CyclingTrayIcon::hint() const
+{
+    return m_tray->toolTip();
+}
+
+void CyclingTrayIcon::setHint(const QString& hint)
+{
+    m_tray->setToolTip(hint);
+}
+
+void CyclingTrayIcon::setIconList(const QList<QIcon>& icons)
+{
+    m_iconList = icons;
+    showIndex(0);
+}
+
+QIcon CyclingTrayIcon::currentIcon() const
+{
+    return m_tray->icon();
+}
+
+void CyclingTrayIcon::setCycleInterval(int milliseconds)
+{
+    m_cycleInterval = milliseconds;
+    m_timer->setInterval(milliseconds);
+}
+
+void CyclingTrayIcon::setCycleIcons(bool on)
+{
+    m_cycleIcons = on;
+    m_timer->stop();
+    showIndex(0);
+    if (on && m_cycleInterval > 0)
+        m_timer->start();
+}
+
+void CyclingTrayIcon::setIconVisible(bool visible)
+{
+    m_iconVisible = visible;
+    // A desktop that refuses the icon leaves the program running without it.
+    m_tray->setVisible(visible);
+}
+
+void CyclingTrayIcon::setPopupMenu(QMenu* menu)
+{
+    m_tray->setContextMenu(menu);
+}
+
+QMenu* CyclingTrayIcon::popupMenu() const
+{
+    return m_tray->contextMenu();
+}
+
+void CyclingTrayIcon::ShowMainWindow()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void CyclingTrayIcon::HideMainWindow()
+{
+    if (m_mainWindow)
+        m_mainWindow->hide();
+}
+
+bool CyclingTrayIcon::isSystemTrayAvailable()
+{
+    if (const auto& provider = AvailabilityProvider())
+        return provider();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CyclingTrayIcon::setAvailabilityProvider(std::function<bool()> provider)
+{
+    AvailabilityProvider() = std::move(provider);
+}
+
+void CyclingTrayIcon::advance()
+{
+    if (m_iconList.isEmpty())
+        return;
+    showIndex((m_iconIndex + 1) % m_iconList.size());
+}
+
+void CyclingTrayIcon::showIndex(int index)
+{
+    m_iconIndex = index;
+    if (index >= 0 && index < m_iconList.size())
+        m_tray->setIcon(m_iconList.at(index));
+}
+
+} // namespace orvana

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace orvana {
+
+class TOrvanaForm;
+
+// The five values kept between runs: the main window's position, the flashing tray icon, the
+// calendar's date and stay-on-top. Read once as the main window is created, written once at exit.
+class SettingsStore {
+public:
+    static inline const QString kOrganisation = QStringLiteral("Quillmere");
+    static inline const QString kSection = QStringLiteral("Orvana v2.73");
+
+    // Moves the window to the stored position and loads flashingIconValue, savedDateText and
+    // stayOnTopValue, in that order. A value that cannot be read throws OrvanaError; what was read
+    // before it is already applied.
+    static void Read(TOrvanaForm& form);
+
+    // Writes Left, Top, FI, SaveDate and StayOnTop, then an empty SaveDate when the calendar shows
+    // today. A failing write throws OrvanaError; the writes before it stay written.
+    static void Write(TOrvanaForm& form);
+};
+
+} // namespace orvana

@@ -1,0 +1,501 @@
+#include "components/Clock.h"
+#include "components/CyclingTrayIcon.h"
+#include "components/DateConversion.h"
+#include "components/MessageBoxes.h"
+#include "components/MonthCalendar.h"
+#include "components/ShortDateText.h"
+#include "components/SoundPlayer.h"
+#include "support/TestSupport.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace orvana;
+
+namespace {
+
+QString g_folder;
+
+QString settingsFolder()
+{
+    return g_folder + QStringLiteral("/Quillmere");
+}
+
+QString settingsFile()
+{
+    return settingsFolder() + QStringLiteral("/Orvana v2.73.conf");
+}
+
+// The file as a user would find it: every line of its one group, as written on disk.
+QMap<QString, QString> storedLines()
+{
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            lines.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return lines;
+}
+
+void storeRaw(const QByteArray& lines)
+{
+    QDir().mkpath(settingsFolder());
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + lines);
+}
+
+// Runs the event loop around an action and tells whether the program was told to end.
+bool endsTheProgram(const std::function<void()>& action)
+{
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(42); });
+    failsafe.start(1000);
+    QTimer::singleShot(0, qApp, action);
+    return QCoreApplication::exec() != 42;
+}
+
+bool onTop(const QWidget& window)
+{
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+QList<QWidget*> captions(const TOrvanaForm& form)
+{
+    return {form.Label1, form.Label2, form.Label5, form.Label6, form.Label7, form.Label8, form.Label9};
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::SetUpLikeTheProgram();
+        g_folder = test::UseTemporarySettingsFolder();
+    }
+    void init()
+    {
+        QFile::remove(settingsFolder()); // a file left where the folder belongs
+        QDir(settingsFolder()).removeRecursively();
+        SoundPlayer::instance().clearPlayed();
+        MessageBoxes::clear();
+        test::SetToday(DateFromCivil(2025, 3, 17));
+    }
+    void cleanup()
+    {
+        test::ResetToday();
+        CyclingTrayIcon::setAvailabilityProvider({});
+    }
+
+    void firstRunWritesAllFiveAsText();
+    void storedFlagsAreKeptAndWrittenBack_data();
+    void storedFlagsAreKeptAndWrittenBack();
+    void numberTypedValueIsReportedAndRepairedAtExit();
+    void offScreenPositionIsKept();
+    void saveDateAtExit_data();
+    void saveDateAtExit();
+    void unreadableSaveDateStillOpensAWholeWindow_data();
+    void unreadableSaveDateStillOpensAWholeWindow();
+    void savedDeliveryDayPlaysTheSound();
+    void togglesActAtOnceAndReachSettingsAtExit();
+    void hideToTrayAndBack();
+    void flashingAlternatesFaceAndNothing();
+    void withoutTrayMinimiseUsesTheTaskBar();
+    void folderThatCannotBeMadeKeepsTheProgramOpen();
+    // Last: a failed write can stay pending in QSettings' in-process copy of the file.
+    void failureMidwayKeepsEarlierValues();
+};
+
+void TestSettingsStore::firstRunWritesAllFiveAsText()
+{
+    TOrvanaForm form;
+    QVERIFY(QFileInfo(settingsFolder()).isDir()); // the key path is made at start
+    QVERIFY(!QFile::exists(settingsFile()));      // and stays empty
+    QCOMPARE(form.pos(), QPoint(620, 195));
+    QVERIFY(onTop(form));
+    QVERIFY(form.Stayontop1->isChecked());
+    QVERIFY(!form.FlashingIcon1->isChecked());
+    QVERIFY(!form.TrayIcon1->cycleIcons());
+    QVERIFY(!form.TrayIcon1->iconVisible());
+    QCOMPARE(form.TrayIcon1->cycleInterval(), 500);
+    QCOMPARE(form.MCal->Date(), Clock::today());
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+
+    form.show();
+    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    const QMap<QString, QString> expected{
+        {"Left", "620"}, {"Top", "195"}, {"FI", "0"}, {"SaveDate", ""}, {"StayOnTop", "0"}};
+    QCOMPARE(storedLines(), expected);
+}
+
+void TestSettingsStore::storedFlagsAreKeptAndWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("fi");
+    QTest::addColumn<QByteArray>("stayOnTop");
+    QTest::addColumn<bool>("flashing");
+    QTest::addColumn<bool>("flashingMark");
+    QTest::addColumn<bool>("windowOnTop");
+    QTest::addColumn<bool>("onTopMark");
+    QTest::addColumn<QString>("fiWritten");
+    QTest::addColumn<QString>("stayOnTopWritten");
+
+    QTest::newRow("flashing, normal window")
+        << QByteArray("1") << QByteArray("1") << true << true << false << false << "1"
+        << "1";
+    QTest::newRow("not a number gives the default")
+        << QByteArray("abc") << QByteArray("x") << false << false << true << true << "0"
+        << "0";
+    QTest::newRow("hexadecimal") << QByteArray("$1") << QByteArray("0x1") << true << true << false << false << "1"
+                                 << "1";
+    QTest::newRow("out of the pair: kept, applied to nothing")
+        << QByteArray("5") << QByteArray("2") << false << false << true << false << "5"
+        << "2";
+    QTest::newRow("blank and sign") << QByteArray("  +1") << QByteArray(" -0") << true << true << true << true << "1"
+                                    << "0";
+}
+
+void TestSettingsStore::storedFlagsAreKeptAndWrittenBack()
+{
+    QFETCH(QByteArray, fi);
+    QFETCH(QByteArray, stayOnTop);
+    QFETCH(bool, flashing);
+    QFETCH(bool, flashingMark);
+    QFETCH(bool, windowOnTop);
+    QFETCH(bool, onTopMark);
+    QFETCH(QString, fiWritten);
+    QFETCH(QString, stayOnTopWritten);
+
+    storeRaw("FI=" + fi + "\nStayOnTop=" + stayOnTop + "\n");
+    TOrvanaForm form;
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QCOMPARE(form.TrayIcon1->cycleIcons(), flashing);
+    QCOMPARE(form.FlashingIcon1->isChecked(), flashingMark);
+    QCOMPARE(onTop(form), windowOnTop);
+    QCOMPARE(form.Stayontop1->isChecked(), onTopMark);
+
+    form.Exit1Click();
+    QCOMPARE(storedLines().value("FI"), fiWritten);
+    QCOMPARE(storedLines().value("StayOnTop"), stayOnTopWritten);
+}
+
+void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
+{
+    const QString saved = ShortDateText::write(DateFromCivil(2024, 11, 2));
+    // A number as QSettings stores one, the counterpart of a REG_DWORD 0.
+    storeRaw("Left=100\nTop=50\nFI=1\nSaveDate=" + saved.toUtf8() +
+             "\nStayOnTop=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0)\n");
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form;
+
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
+    QCOMPARE(boxes[0].text, "Invalid data type for 'StayOnTop'");
+    // What came before it is read and applied.
+    QCOMPARE(form.pos(), QPoint(100, 50));
+    QCOMPARE(form.flashingIconValue, 1);
+    QVERIFY(form.FlashingIcon1->isChecked());
+    QCOMPARE(form.savedDateText, saved);
+    // Creation goes on: StayOnTop keeps its start value, the calendar shows the saved date.
+    QCOMPARE(form.stayOnTopValue, 0);
+    QVERIFY(form.Stayontop1->isChecked());
+    QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 11, 2));
+    for (QWidget* caption : captions(form))
+        QVERIFY(!caption->isHidden());
+
+    form.Exit1Click();
+    const QMap<QString, QString> expected{
+        {"Left", "100"}, {"Top", "50"}, {"FI", "1"}, {"SaveDate", saved}, {"StayOnTop", "0"}};
+    QCOMPARE(storedLines(), expected);
+}
+
+void TestSettingsStore::offScreenPositionIsKept()
+{
+    storeRaw("Left=-2000\nTop=$20\n");
+    TOrvanaForm form;
+    form.show();
+    QCOMPARE(form.pos(), QPoint(-2000, 32));
+    form.Exit1Click();
+    QCOMPARE(storedLines().value("Left"), "-2000");
+    QCOMPARE(storedLines().value("Top"), "32");
+}
+
+void TestSettingsStore::saveDateAtExit_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<DateValue>("opensOn");
+    QTest::addColumn<DateValue>("chosen"); // 0: no choice
+    QTest::addColumn<DateValue>("todayAtExit");
+    QTest::addColumn<QString>("written");
+
+    const DateValue today = DateFromCivil(2025, 3, 17);
+    const DateValue stored = DateFromCivil(2024, 12, 1);
+    const QString storedText = ShortDateText::write(stored);
+    QTest::newRow("empty opens on today, exit on today") << QString() << today << DateValue(0) << today << QString();
+    // Quoted, as QSettings keeps a text with a leading blank.
+    QTest::newRow("stored date, nothing chosen: written back as read")
+        << "\" " + storedText + "\"" << stored << DateValue(0) << today << "\" " + storedText + "\"";
+    QTest::newRow("another date chosen") << storedText << stored << DateFromCivil(2024, 10, 5) << today
+                                         << ShortDateText::write(DateFromCivil(2024, 10, 5));
+    QTest::newRow("today chosen: emptied") << storedText << stored << today << today << QString();
+    QTest::newRow("opened on today, exit after midnight")
+        << QString() << today << DateValue(0) << today + 1 << QString();
+}
+
+void TestSettingsStore::saveDateAtExit()
+{
+    QFETCH(QString, stored);
+    QFETCH(DateValue, opensOn);
+    QFETCH(DateValue, chosen);
+    QFETCH(DateValue, todayAtExit);
+    QFETCH(QString, written);
+
+    storeRaw("SaveDate=" + stored.toUtf8() + "\n");
+    TOrvanaForm form;
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QCOMPARE(form.MCal->Date(), opensOn);
+    form.show();
+    if (chosen) {
+        form.MCal->setDate(chosen);
+        QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(chosen)).center());
+    }
+    test::SetToday(todayAtExit);
+    form.Exit1Click();
+    QCOMPARE(storedLines().value("SaveDate"), written);
+}
+
+void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow_data()
+{
+    QTest::addColumn<DateValue>("todayAtExit");
+    QTest::addColumn<QString>("written");
+    const DateValue today = DateFromCivil(2025, 3, 17);
+    QTest::newRow("exit on today: emptied") << today << QString();
+    QTest::newRow("exit another day: kept") << today + 1 << QString("32/13/2024");
+}
+
+void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
+{
+    QFETCH(DateValue, todayAtExit);
+    QFETCH(QString, written);
+
+    storeRaw("Left=300\nTop=40\nFI=1\nSaveDate=32/13/2024\nStayOnTop=1\n");
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form;
+
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
+    QCOMPARE(boxes[0].text, "'32/13/2024' is not a valid date.");
+    QCOMPARE(form.pos(), QPoint(300, 40));
+    QVERIFY(!onTop(form));
+    QVERIFY(!form.Stayontop1->isChecked());
+    QVERIFY(form.TrayIcon1->cycleIcons());
+    QVERIFY(form.FlashingIcon1->isChecked());
+    QCOMPARE(form.MCal->Date(), Clock::today());
+    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    for (QWidget* caption : captions(form))
+        QVERIFY(!caption->isHidden());
+    QCOMPARE(form.savedDateText, "32/13/2024");
+
+    test::SetToday(todayAtExit);
+    form.Exit1Click();
+    QCOMPARE(storedLines().value("SaveDate"), written);
+}
+
+void TestSettingsStore::savedDeliveryDayPlaysTheSound()
+{
+    const DateValue today = Clock::today();
+    storeRaw("SaveDate=" + ShortDateText::write(today - 280).toUtf8() + "\n");
+    TOrvanaForm form;
+    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
+    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(SoundPlayer::instance().played(), (QStringList{"sound1", "sound1"}));
+}
+
+void TestSettingsStore::togglesActAtOnceAndReachSettingsAtExit()
+{
+    storeRaw("FI=5\nStayOnTop=2\n");
+    TOrvanaForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(onTop(form));
+    QVERIFY(!form.Stayontop1->isChecked());
+
+    // A menu click, as the user makes it: the mark as it was decides.
+    form.Stayontop1->trigger();
+    QVERIFY(form.Stayontop1->isChecked());
+    QVERIFY(onTop(form));
+    QCOMPARE(form.stayOnTopValue, 0);
+    form.Stayontop1->trigger();
+    QVERIFY(!form.Stayontop1->isChecked());
+    QVERIFY(!onTop(form));
+    QVERIFY(form.isVisible()); // switched in place, not hidden and shown again
+    QCOMPARE(form.stayOnTopValue, 1);
+
+    form.FlashingIcon1->trigger();
+    QVERIFY(form.FlashingIcon1->isChecked());
+    QVERIFY(form.TrayIcon1->cycleIcons());
+    QCOMPARE(form.flashingIconValue, 1);
+
+    // Nothing reaches the file before the exit.
+    QCOMPARE(storedLines().value("FI"), "5");
+    QCOMPARE(storedLines().value("StayOnTop"), "2");
+    form.Exit1Click();
+    QCOMPARE(storedLines().value("FI"), "1");
+    QCOMPARE(storedLines().value("StayOnTop"), "1");
+}
+
+void TestSettingsStore::hideToTrayAndBack()
+{
+    CyclingTrayIcon::setAvailabilityProvider([] { return true; });
+    TOrvanaForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.TrayIcon1->hint(), "Orvana v2.73");
+    QCOMPARE(form.TrayIcon1->popupMenu(), form.PopupMenu1);
+    QStringList items;
+    for (const QAction* action : form.PopupMenu1->actions())
+        items << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(items, (QStringList{"Restore", "-", "&About", "-", "Close"}));
+    QCOMPARE(form.PopupMenu1->actions().at(1), form.N1);
+
+    form.Minimise->trigger();
+    QVERIFY(form.TrayIcon1->iconVisible());
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.TrayIcon1->currentIcon().cacheKey() == form.ImageList1[0].cacheKey()); // steady face
+
+    emit form.TrayIcon1->OnClick(); // a left click on the icon
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QVERIFY(!form.TrayIcon1->iconVisible());
+
+    form.Minimise->trigger();
+    form.move(10, 20);
+    form.Restore1->trigger();
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.TrayIcon1->iconVisible());
+
+    // "Close" from the tray while hidden writes the hidden window's position and ends the program.
+    form.Minimise->trigger();
+    QVERIFY(endsTheProgram([&] { form.Exit1->trigger(); }));
+    QCOMPARE(storedLines().value("Left"), "10");
+    QCOMPARE(storedLines().value("Top"), "20");
+}
+
+void TestSettingsStore::flashingAlternatesFaceAndNothing()
+{
+    storeRaw("FI=1\n");
+    TOrvanaForm form;
+    CyclingTrayIcon& tray = *form.TrayIcon1;
+    QCOMPARE(tray.iconList().size(), 2);
+    QVERIFY(tray.iconList()[1].pixmap(16, 16).toImage().pixelColor(8, 8).alpha() == 0);
+    QVERIFY(tray.iconList()[0].pixmap(16, 16).toImage().pixelColor(8, 8).alpha() > 0);
+    QVERIFY(tray.cycleIcons());
+    // Cycling runs whether or not the icon is in the notification area.
+    QTRY_COMPARE(tray.iconIndex(), 1);
+    QCOMPARE(tray.currentIcon().cacheKey(), form.ImageList1[1].cacheKey());
+    QTRY_COMPARE(tray.iconIndex(), 0);
+    QTRY_COMPARE(tray.iconIndex(), 1);
+
+    // Switched off on the empty picture: the face comes back, so a later hiding never shows nothing.
+    form.FlashingIcon1->trigger();
+    QVERIFY(!tray.cycleIcons());
+    QCOMPARE(tray.iconIndex(), 0);
+    QCOMPARE(tray.currentIcon().cacheKey(), form.ImageList1[0].cacheKey());
+    QTest::qWait(600);
+    QCOMPARE(tray.iconIndex(), 0);
+}
+
+void TestSettingsStore::withoutTrayMinimiseUsesTheTaskBar()
+{
+    CyclingTrayIcon::setAvailabilityProvider([] { return false; });
+    TOrvanaForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Minimise->trigger();
+    QVERIFY(form.isMinimized());
+    QVERIFY(form.isVisible()); // still on the task bar, where the user can bring it back
+    QVERIFY(!form.TrayIcon1->iconVisible());
+}
+
+void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
+{
+    QFile blocker(settingsFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    TOrvanaForm form; // reads nothing and says nothing
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    form.show();
+    form.Stayontop1->trigger();
+
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    QVERIFY(!endsTheProgram([&] { form.FileCLick->trigger(); }));
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
+    QCOMPARE(boxes[0].text, "Failed to create key Orvana v2.73.");
+    QVERIFY(form.isVisible());
+    QVERIFY(!onTop(form));
+    QVERIFY(QFileInfo(settingsFolder()).isFile());
+}
+
+void TestSettingsStore::failureMidwayKeepsEarlierValues()
+{
+    // A full disk, in small: files of this process may not grow past what the settings file needs for
+    // Left, Top and FI, so SaveDate no longer fits. The long value leaves room for QSettings' lock file.
+    storeRaw("Left=1\nTop=2\nZ=" + QByteArray(300, 'z') + "\n");
+    const qint64 before = QFileInfo(settingsFile()).size();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &previous) == 0);
+    rlimit small = previous;
+    small.rlim_cur = before + 12; // "700" and "300" for "1" and "2", and "FI=0"
+
+    TOrvanaForm form;
+    form.move(700, 300);
+    form.show();
+    form.MCal->setDate(Clock::today() - 3);
+    form.McalDayChange(); // a chosen date: a SaveDate that does not fit
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool ended = endsTheProgram([&] { form.Exit1Click(); });
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &previous) == 0);
+
+    // Qt saves the file cut short and calls it a success; the read-back catches it.
+    QVERIFY(!ended);
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, "Failed to set data for 'SaveDate'");
+    QVERIFY(form.isVisible());
+    const QMap<QString, QString> stored = storedLines();
+    QCOMPARE(stored.value("Left"), "700");
+    QCOMPARE(stored.value("FI"), "0");
+    QVERIFY(!stored.contains("StayOnTop"));
+
+    // With room again, the same exit writes all five and ends the program.
+    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QCOMPARE(storedLines().value("Top"), "300");
+    QCOMPARE(storedLines().value("SaveDate"), form.savedDateText);
+    QCOMPARE(storedLines().value("StayOnTop"), "0");
+}
+
+QTEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
