@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -352,8 +353,17 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
-    MessageBoxes::setNextAnswer(Answer::Ok);
 
+    // The real error box this time, so the activation has to pass through the main window on its way to it.
+    bool boxShown = false;
+    Watcher closeBox([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        boxShown = true;
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    });
     bool seen = false;
     QString caption;
     bool activeWhileShown = false;
@@ -376,10 +386,11 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     QVERIFY(activeWhileShown);
     QVERIFY(centreOffset.manhattanLength() <= 1);
     QVERIFY(m_message->isHidden());
+    QVERIFY(boxShown);
     QCOMPARE(describe(MessageBoxes::takeRequests()), QStringList{box(Kind::Error, kLatest)});
 
-    // Hiding the message handed the activation back to the main window, which recomputed.
-    QTRY_VERIFY(m_form->isActiveWindow());
+    // Hiding the message handed the activation back to the main window, which recomputed. (Whether that lands
+    // before or after the box appears is up to the window system.)
     QCOMPARE(before, QStringLiteral(" 1 weeks and 2 Days"));
     QTRY_COMPARE(m_form->HowManyWeeksStatic->text(), QStringLiteral(" 3 weeks and 2 Days"));
 }
