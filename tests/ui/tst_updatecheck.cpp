@@ -354,7 +354,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
 
-    // The real error box this time, so the activation has to pass through the main window on its way to it.
+    // The real error box this time: with it in the way, the activation must still come back to the main window.
     bool boxShown = false;
     Watcher closeBox([&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
