@@ -2,6 +2,7 @@
 #include "components/Appearance.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
+#include "ui/update/Tform_Message.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
     // Then, hidden, the windows its commands open, in their fixed order.
     orvana::TForm1 Form1;
     OrvanaForm.setForm1(&Form1);
+    orvana::Tform_Message form_Message;
+    OrvanaForm.setFormMessage(&form_Message);
 
     // The program takes its own name only once every window exists.
     orvana::ApplicationTitle::set(QStringLiteral("Orvana v2.73"));

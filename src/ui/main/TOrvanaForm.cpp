@@ -278,6 +278,5 @@ void TOrvanaForm::FlashingIcon1Click()
 void TOrvanaForm::Help3Click() {}
 void TOrvanaForm::About3Click() {}
 void TOrvanaForm::About1Click() {}
-void TOrvanaForm::Checkforupdates1Click() {}
 
 } // namespace orvana

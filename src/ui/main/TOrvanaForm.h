@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/WebUpdate.h"
 #include "gestation/GestationResults.h"
 #include "ui_TOrvanaForm.h"
 
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class QMenu;
 
@@ -31,6 +34,9 @@ public:
     void setHelpForm(THelpForm* form) { m_helpForm = form; }
     void setForm1(TForm1* form) { m_form1 = form; }
     void setFormMessage(QWidget* form) { m_formMessage = form; }
+    // Where the update component looks and what it trusts; the build-time values unless given. Read when the
+    // component is created, on the first "Check for updates".
+    void setWebUpdateOptions(const WebUpdateOptions& options) { m_webUpdateOptions = options; }
 
     // Module state, shared by the handlers and read by the printed report.
     GestationResults results;
@@ -66,6 +72,17 @@ public:
     void About1Click();
     void Checkforupdates1Click();
 
+    // The update check and its handlers live in ui/update/UpdateHandlers.cpp.
+    void mxWebUpdate1BeforeGetInfo();
+    void mxWebUpdate1NoUpdateFound();
+    void mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate);
+    void mxWebUpdate1GetClientFileName(QString& FileName);
+    void mxWebUpdate1AfterDownload(const QString& FileName);
+    void mxWebUpdate1DownloadError();
+
+    // Created by the first "Check for updates", so that Qt Network stays off the start path.
+    WebUpdate* mxWebUpdate1 = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -73,6 +90,8 @@ private:
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     void setStayOnTop(bool onTop);
+    void createWebUpdate1();
+    void closeFormMessage();
 
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
@@ -81,6 +100,7 @@ private:
     THelpForm* m_helpForm = nullptr;
     TForm1* m_form1 = nullptr;
     QWidget* m_formMessage = nullptr;
+    std::optional<WebUpdateOptions> m_webUpdateOptions;
 };
 
 } // namespace orvana

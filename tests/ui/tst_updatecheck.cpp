@@ -1,0 +1,429 @@
+#include "components/Clock.h"
+#include "components/DateConversion.h"
+#include "components/MessageBoxes.h"
+#include "components/MonthCalendar.h"
+#include "components/SoundPlayer.h"
+#include "support/MinisignKey.h"
+#include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
+#include "ui/main/TOrvanaForm.h"
+#include "ui/update/Tform_Message.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace orvana;
+using orvana::test::MinisignKey;
+using orvana::test::TestHttpServer;
+using Kind = MessageBoxes::Kind;
+using Answer = MessageBoxes::Answer;
+
+namespace {
+
+// The update file: a script that writes its second argument into the file its first names.
+const QByteArray kScript = "#!/bin/sh\nprintf '%s' \"$2\" > \"$1\"\n";
+
+const QString kNoConnection = QStringLiteral("Cannot download data from the web!");
+const QString kLatest = QStringLiteral("You have the latest version, there is no update available at this time!");
+const QString kQuestion = QStringLiteral("You are using version 2.73, but version 2.74 is available to \r\n"
+                                         "download at the author's website.\r\n"
+                                         "Do you want to update your application now?");
+const QString kDownloaded = QStringLiteral("Update has been downloaded.");
+
+QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters)
+{
+    QByteArray page = "<html><head><title>Orvana</title>\r\n";
+    const auto meta = [&page](const QByteArray& name, const QByteArray& value) {
+        page += "<META NAME=\"" + name + "\" CONTENT=\"" + value + "\">\r\n";
+    };
+    meta("mxProduct", "Orvana");
+    meta("mxVersion", version);
+    meta("mxDownload", "127.0.0.1/files/setup.sh");
+    meta("mxClientSideName", "setup.sh");
+    meta("mxRunParameters", runParameters);
+    return page + "</head><body><p>Orvana " + version + " is out.</p></body></html>\r\n";
+}
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList describe(const QList<MessageBoxes::Request>& requests)
+{
+    QStringList lines;
+    for (const MessageBoxes::Request& r : requests)
+        lines << QStringLiteral("%1|%2|%3").arg(int(r.kind)).arg(r.caption, r.text);
+    return lines;
+}
+
+QString box(Kind kind, const QString& text)
+{
+    static const QHash<Kind, QString> captions{
+        {Kind::Error, QStringLiteral("Error")},
+        {Kind::Warning, QStringLiteral("Warning")},
+        {Kind::Information, QStringLiteral("Information")},
+    };
+    return QStringLiteral("%1|%2|%3").arg(int(kind)).arg(captions.value(kind), text);
+}
+
+// Runs action every few milliseconds until it returns true; for looking at the program while a check runs.
+class Watcher : public QObject {
+public:
+    explicit Watcher(std::function<bool()> action) : m_action(std::move(action))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_action())
+                m_timer.stop();
+        });
+        m_timer.start(10);
+    }
+
+private:
+    std::function<bool()> m_action;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestUpdateCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void messageWindowAsDesigned();
+    void componentCreatedOnFirstCheck();
+    void courses_data();
+    void courses();
+    void messageShownDuringCheckThenMainRecomputes();
+    void secondClickWhileRunningIsRefused();
+
+private:
+    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, ExistingFile };
+    void serve(const QByteArray& version, Site site);
+    void clickCheckForUpdates();
+    QString target() const { return m_target->filePath(QStringLiteral("setup.sh")); }
+    QString marker() const { return m_target->filePath(QStringLiteral("marker")); }
+
+    std::unique_ptr<MinisignKey> m_key;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_target;
+    std::unique_ptr<TOrvanaForm> m_form;
+    std::unique_ptr<Tform_Message> m_message;
+    quint16 m_port = 0;
+};
+
+void TestUpdateCheck::initTestCase()
+{
+    test::SetUpLikeTheProgram();
+    test::UseTemporarySettingsFolder();
+    // Loopback traffic must not go to a proxy of the machine running the tests.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    m_key = std::make_unique<MinisignKey>();
+    QVERIFY2(m_key->isValid(), "the minisign tool could not make a key");
+}
+
+void TestUpdateCheck::init()
+{
+    MessageBoxes::clear();
+    SoundPlayer::instance().clearPlayed();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->listen());
+    m_port = m_server->port();
+    m_target = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_target->isValid());
+
+    // The program's windows, in the program's order.
+    m_form = std::make_unique<TOrvanaForm>();
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_message = std::make_unique<Tform_Message>();
+    m_form->setFormMessage(m_message.get());
+}
+
+void TestUpdateCheck::cleanup()
+{
+    m_form.reset();
+    m_message.reset();
+    m_server.reset();
+    m_target.reset();
+    test::ResetToday();
+}
+
+void TestUpdateCheck::serve(const QByteArray& version, Site site)
+{
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = site == Site::ClosedPort ? closedPort() : m_port;
+    options.targetFolder = m_target->path();
+    options.publicKey = m_key->publicKeyLine();
+    options.idleTimeoutMs = 3000;
+    m_form->setWebUpdateOptions(options);
+
+    m_server->setBody("/update.htm", updatePage(version, marker().toUtf8() + " started"));
+    TestHttpServer::Response file;
+    file.body = kScript;
+    file.sendContentLength = site != Site::NoContentLength;
+    m_server->setResponse("/files/setup.sh", file);
+    m_server->setBody("/files/setup.sh.minisig", m_key->sign(site == Site::WrongSignature ? "another file" : kScript));
+    if (site == Site::ExistingFile) {
+        QFile existing(target());
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("left by an earlier download");
+    }
+}
+
+void TestUpdateCheck::clickCheckForUpdates()
+{
+    // "Check for updates" stands on the menu bar itself; the whole check runs inside the click.
+    QMenuBar* bar = m_form->menuBar();
+    const QRect item = bar->actionGeometry(m_form->Checkforupdates1);
+    QVERIFY(item.isValid());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, item.center());
+}
+
+void TestUpdateCheck::messageWindowAsDesigned()
+{
+    Tform_Message& message = *m_message;
+    QCOMPARE(message.size(), QSize(247, 58));
+    QVERIFY(message.isHidden());
+    QVERIFY(message.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(message.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(message.panel_message->geometry(), QRect(0, 0, 247, 58));
+    QCOMPARE(message.panel_message->frameShadow(), QFrame::Raised);
+    QVERIFY(message.panel_message->alignment() & Qt::AlignHCenter);
+    QVERIFY(message.panel_message->alignment() & Qt::AlignVCenter);
+    const QFont font = message.panel_message->font();
+    QVERIFY(font.bold());
+    QCOMPARE(font.pixelSize(), 13);
+}
+
+void TestUpdateCheck::componentCreatedOnFirstCheck()
+{
+    serve("2.73", Site::Normal);
+    QVERIFY(!m_form->mxWebUpdate1);
+    MessageBoxes::setNextAnswer(Answer::Ok);
+    clickCheckForUpdates();
+
+    WebUpdate* update = m_form->mxWebUpdate1;
+    QVERIFY(update);
+    QCOMPARE(update->parent(), m_form.get());
+    QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://127.0.0.1/update.htm"));
+    QCOMPARE(update->ProductInfo.Version, QStringLiteral("2.73"));
+    QCOMPARE(update->HTTPPort, m_port);
+    QCOMPARE(update->TargetFolder, m_target->path());
+    QCOMPARE(update->Options, UpdateOptions(uoRunUpdate));
+    QCOMPARE(update->TagInfo.ClientFileName, QStringLiteral("mxClientSideName"));
+    QCOMPARE(update->InfoCaption.CheckForUpdate, QStringLiteral("C&heck for updates in the future"));
+    QVERIFY(update->UserName.isEmpty() && update->Password.isEmpty());
+
+    // Later checks use the same component and read the page afresh.
+    MessageBoxes::setNextAnswer(Answer::Ok);
+    clickCheckForUpdates();
+    QCOMPARE(m_form->mxWebUpdate1, update);
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm"}));
+    QCOMPARE(describe(MessageBoxes::takeRequests()),
+             QStringList({box(Kind::Error, kLatest), box(Kind::Error, kLatest)}));
+}
+
+void TestUpdateCheck::courses_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<int>("site");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<QString>("dialog"); // how the information dialog is closed; empty: it must not open
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<bool>("started");
+
+    const QList<Answer> yes{Answer::Yes, Answer::Ok, Answer::Ok};
+    const QString question = box(Kind::Warning, kQuestion);
+    // The target path is put in when the row runs.
+    const QString willDownload = box(Kind::Information, QStringLiteral("Update will be downloaded to <target>"));
+
+    QTest::newRow("no connection") << QByteArray("2.74") << int(Site::ClosedPort) << QList<Answer>{Answer::Ok}
+                                   << QString() << QStringList{box(Kind::Error, kNoConnection)} << QByteArray()
+                                   << false;
+    QTest::newRow("up to date") << QByteArray("2.73") << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
+                                << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
+    QTest::newRow("2.8 is not newer than 2.73")
+        << QByteArray("2.8") << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
+        << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
+    QTest::newRow("newer version, answered No") << QByteArray("2.74") << int(Site::Normal) << QList<Answer>{Answer::No}
+                                                << QString() << QStringList{question} << QByteArray() << false;
+    QTest::newRow("Cancel in the information dialog")
+        << QByteArray("2.74") << int(Site::Normal) << QList<Answer>{Answer::Yes} << QStringLiteral("cancel")
+        << QStringList{question} << QByteArray() << false;
+    QTest::newRow("downloaded, verified and started")
+        << QByteArray("2.74") << int(Site::Normal) << yes << QStringLiteral("ok")
+        << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << true;
+    QTest::newRow("wrong signature: downloaded, not started")
+        << QByteArray("2.74") << int(Site::WrongSignature) << yes << QStringLiteral("ok")
+        << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << false;
+    QTest::newRow("no Content-Length: download fails")
+        << QByteArray("2.74") << int(Site::NoContentLength) << yes << QStringLiteral("ok")
+        << QStringList{question, willDownload, box(Kind::Error, kNoConnection)} << QByteArray() << false;
+    QTest::newRow("file already at the target path")
+        << QByteArray("2.74") << int(Site::ExistingFile) << yes << QStringLiteral("ok")
+        << QStringList{question, willDownload, box(Kind::Error, kNoConnection)}
+        << QByteArray("left by an earlier download") << false;
+}
+
+void TestUpdateCheck::courses()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(int, site);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(bool, started);
+
+    serve(version, Site(site));
+    for (Answer answer : answers)
+        MessageBoxes::setNextAnswer(answer);
+    QPointer<QDialog> seenDialog;
+    bool ticked = false;
+    Watcher answerDialog([&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return false;
+        seenDialog = d;
+        ticked = d->findChild<QCheckBox*>() && d->findChild<QCheckBox*>()->isChecked();
+        QTest::keyClick(d, dialog == QLatin1String("ok") ? Qt::Key_Return : Qt::Key_Escape);
+        return true;
+    });
+
+    clickCheckForUpdates();
+
+    QCOMPARE(bool(seenDialog), !dialog.isEmpty());
+    if (seenDialog) {
+        QCOMPARE(seenDialog->windowTitle(), QStringLiteral("mxWebUpdate"));
+        QVERIFY(ticked);
+    }
+    for (QString& expected : boxes)
+        expected.replace(QLatin1String("<target>"), target());
+    QCOMPARE(describe(MessageBoxes::takeRequests()), boxes);
+    QVERIFY(m_message->isHidden());
+    QVERIFY(!m_form->mxWebUpdate1->isRunning());
+    QCOMPARE(fileContent(target()), fileAfter);
+    if (started) {
+        QTRY_COMPARE_WITH_TIMEOUT(fileContent(marker()), QByteArray("started"), 10000);
+    } else {
+        // A file that would have been started writes its marker at once.
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(marker()));
+    }
+}
+
+void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
+{
+    test::SetToday(DateFromCivil(2024, 7, 10));
+    m_form->MCal->setDate(DateFromCivil(2024, 7, 1));
+    m_form->PD2Change();
+    const QString before = m_form->HowManyWeeksStatic->text();
+
+    // A page that takes a while, so the check can be watched.
+    serve("2.73", Site::Normal);
+    TestHttpServer::Response slow;
+    slow.body = updatePage("2.73", "");
+    slow.blockSize = 64;
+    slow.blockDelayMs = 40;
+    m_server->setResponse("/update.htm", slow);
+
+    // The real error box this time: with it in the way, the activation must still come back to the main window.
+    bool boxShown = false;
+    Watcher closeBox([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        boxShown = true;
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    });
+    bool seen = false;
+    QString caption;
+    bool activeWhileShown = false;
+    QPoint centreOffset;
+    Watcher look([&] {
+        if (!m_message->isVisible())
+            return false;
+        seen = true;
+        caption = m_message->panel_message->text();
+        activeWhileShown = m_message->isActiveWindow();
+        centreOffset = m_message->frameGeometry().center() - m_message->screen()->availableGeometry().center();
+        // Time passes while the page is read: the main window's recomputation shows it.
+        test::SetToday(DateFromCivil(2024, 7, 24));
+        return true;
+    });
+    clickCheckForUpdates();
+
+    QVERIFY(seen);
+    QCOMPARE(caption, QStringLiteral("Checking for an update"));
+    QVERIFY(activeWhileShown);
+    QVERIFY(centreOffset.manhattanLength() <= 1);
+    QVERIFY(m_message->isHidden());
+    QVERIFY(boxShown);
+    QCOMPARE(describe(MessageBoxes::takeRequests()), QStringList{box(Kind::Error, kLatest)});
+
+    // Hiding the message handed the activation back to the main window, which recomputed. (Whether that lands
+    // before or after the box appears is up to the window system.)
+    QCOMPARE(before, QStringLiteral(" 1 weeks and 2 Days"));
+    QTRY_COMPARE(m_form->HowManyWeeksStatic->text(), QStringLiteral(" 3 weeks and 2 Days"));
+}
+
+void TestUpdateCheck::secondClickWhileRunningIsRefused()
+{
+    serve("2.73", Site::Normal);
+    TestHttpServer::Response slow;
+    slow.body = updatePage("2.73", "");
+    slow.blockSize = 64;
+    slow.blockDelayMs = 40;
+    m_server->setResponse("/update.htm", slow);
+    MessageBoxes::setNextAnswer(Answer::Ok);
+
+    bool clickedAgain = false;
+    bool runningThen = false;
+    Watcher again([&] {
+        if (!m_message->isVisible())
+            return false;
+        runningThen = m_form->mxWebUpdate1 && m_form->mxWebUpdate1->isRunning();
+        clickCheckForUpdates();
+        clickedAgain = true;
+        return true;
+    });
+    clickCheckForUpdates();
+
+    QVERIFY(clickedAgain);
+    QVERIFY(runningThen);
+    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(describe(MessageBoxes::takeRequests()), QStringList{box(Kind::Error, kLatest)});
+    QVERIFY(m_message->isHidden());
+}
+
+QTEST_MAIN(TestUpdateCheck)
+#include "tst_updatecheck.moc"
