@@ -2,7 +2,11 @@
 // Build and run from the source tree:
 //   g++ -std=c++20 -fPIC tools/render_icons.cpp -o build/render_icons $(pkg-config --cflags --libs Qt6Svg Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen build/render_icons resources/icons
+// The build also runs it to make the desktop icons of the hicolor theme:
+//   render_icons --hicolor <icons dir> <output dir> <icon name>
+// writes <output dir>/<N>x<N>/apps/<icon name>.png for each size the desktop asks for.
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +17,10 @@ namespace {
 
 bool render(const QDir& dir, const QString& svg, const QString& png, int side)
 {
+    if (!QDir().mkpath(QFileInfo(dir.filePath(png)).absolutePath())) {
+        std::fprintf(stderr, "cannot make the folder of %s\n", qPrintable(dir.filePath(png)));
+        return false;
+    }
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     if (!svg.isEmpty()) {
@@ -34,9 +42,26 @@ bool render(const QDir& dir, const QString& svg, const QString& png, int side)
 
 } // namespace
 
+// The desktop's sizes. The 16-pixel one comes from the face redrawn on the pixel grid, as the tray's does.
+bool renderHicolor(const QDir& icons, const QString& outDir, const QString& name)
+{
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        const QString svg = icons.filePath(side == 16 ? QStringLiteral("orvana-16.svg") : QStringLiteral("orvana.svg"));
+        const QString png = QStringLiteral("%1/%2x%2/apps/%3.png").arg(outDir).arg(side).arg(name);
+        if (!render(QDir(), svg, png, side))
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--hicolor")
+        return renderHicolor(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]))
+                   ? 0
+                   : 1;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/icons"));
     // The 16-pixel face has its own drawing: the 32-pixel one scaled down turns to mush.
     const bool ok = render(dir, "orvana.svg", "orvana-32.png", 32) &&

@@ -1,38 +1,111 @@
 #!/usr/bin/env bash
-# Starts the real program under Xvfb and writes a screenshot of its windows into one folder.
+# Starts the real program under Xvfb and writes a picture of each of its windows into one folder:
+#   main-window.png      the main window as it opens on a first run
+#   conception-date.png  the conception-date window, opened with its button's access key, after a click
+#   report-page1.png     the printed report: printed to a PDF, page 1 turned into a PNG with pdftoppm
+#   help-page1.png, about.png, update-message.png   as soon as those windows exist in the program
 # Usage: tools/screenshots.sh [build-dir] [output-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-shots}
 mkdir -p "$out"
-display=:${ORVANA_SHOT_DISPLAY:-61}
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+cmake --build "$build" --target orvana orvana_report_pdf >/dev/null
+
+# A display of our own: the first free number from ORVANA_SHOT_DISPLAY (61) on.
+n=${ORVANA_SHOT_DISPLAY:-61}
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 config=$(mktemp -d)
-cleanup() { kill "${app:-}" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$config"; }
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$config" "$work"
+}
 trap cleanup EXIT
-export DISPLAY=$display XDG_CONFIG_HOME=$config
-sleep 1
+export DISPLAY=":$n" XDG_CONFIG_HOME=$config
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$build/bin/orvana" >/dev/null 2>&1 &
-app=$!
-main=$(xdotool search --sync --onlyvisible --name "Orvana v2.73" | head -n 1)
-sleep 1
+# The id of our program's visible window with this title, waiting up to 5 seconds; empty when none comes.
+find_window() {
+  local title=$1 id
+  for _ in $(seq 50); do
+    id=$(xdotool search --all --onlyvisible --pid "$app" --name "^$title\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
 
-# Grabs one top-level window by its title.
+# Grabs the window with this title into the folder.
 shot() {
   local title=$1 file=$2 id
-  id=$(xdotool search --sync --onlyvisible --name "$title" | head -n 1)
-  sleep 0.5
+  id=$(find_window "$title")
+  if [ -z "$id" ]; then
+    echo "no window \"$title\": $file skipped" >&2
+    return 1
+  fi
+  sleep 0.5 # let it finish painting
   import -window "$id" "$out/$file"
   echo "$out/$file"
 }
 
-shot "Orvana v2.73" main-window.png
+# Closes a modal window with Escape, as a user at the keyboard would.
+close_window() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Escape 2>/dev/null || true
+}
 
-# The conception-date window, through its button's access key.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --window "$main" alt+c
-shot "Conception Date !!!" conception-date.png
-xdotool key Escape
+# Sends keys to the main window, as a user at the keyboard would.
+keys_to_main() {
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  xdotool key --window "$main" "$@"
+}
+
+"$build/bin/orvana" >"$work/orvana.log" 2>&1 &
+app=$!
+main=$(find_window "Orvana v2.73.*")
+[ -n "$main" ] || { echo "the main window did not appear:" >&2; cat "$work/orvana.log" >&2; exit 1; }
+shot "Orvana v2.73.*" main-window.png
+
+# The conception-date window through its button's access key; a click on its calendar's selected day
+# shows a result. Escape closes it again.
+keys_to_main alt+c
+if cdate=$(find_window "Conception Date !!!") && [ -n "$cdate" ]; then
+  xdotool mousemove --window "$cdate" 230 250 click 1 # a day in the middle of MCal2
+  shot "Conception Date !!!" conception-date.png
+  close_window "$cdate"
+fi
+
+# The printed report: the main window's course (name prompt, print dialog, print module) printed to a
+# PDF by a helper, as there is no printer here; page 1 at 96 dots per inch.
+QT_QPA_PLATFORM=offscreen "$build/bin/orvana_report_pdf" "$work/report.pdf" "Anna" 2026-03-02 2026-07-15
+pdftoppm -png -r 96 -f 1 -l 1 -singlefile "$work/report.pdf" "$out/report-page1"
+echo "$out/report-page1.png"
+
+# Hooks for the windows that other parts of the program bring; each is skipped while its window is missing.
+
+# The help window on its first page: the Help menu's "&Help".
+shot_help() {
+  keys_to_main alt+h h
+  shot "Orvana Help" help-page1.png && close_window "$(find_window "Orvana Help")"
+}
+
+# The about window: the Help menu's "&About" (it plays its jingle on opening).
+shot_about() {
+  keys_to_main alt+h a
+  shot "About the Author and Program" about.png && close_window "$(find_window "About the Author and Program")"
+}
+
+# The update check's message window, "Checking for an update". It has no caption and shows only while a
+# check waits for the update page, so it needs a build whose ORVANA_UPDATE_URL points at a slow page on
+# 127.0.0.1; to be filled in with the update check.
+shot_update_message() {
+  echo "update-message.png: no hook yet" >&2
+  return 1
+}
+
+shot_help || true
+shot_about || true
+shot_update_message || true

@@ -1,5 +1,6 @@
-#include "components/ApplicationTitle.h"
+#include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
+#include "components/ApplicationTitle.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
@@ -8,7 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    const bool choseDisplayPlatform = orvana::DisplayPlatform::ChooseBeforeStart();
     QApplication app(argc, argv);
+    orvana::DisplayPlatform::ForgetChoice(choseDisplayPlatform);
     orvana::InstallFontSubstitutions();
     orvana::InstallDesignedAppearance();
 

@@ -3,6 +3,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -186,7 +187,13 @@ void MonthCalendar::stepYear()
 void MonthCalendar::dateShown()
 {
     // Screen readers announce the name of the focused control when it changes, so the chosen day is read out.
-    setAccessibleName(locale().toString(selectedDate(), QLocale::LongFormat));
+    const QString name = locale().toString(selectedDate(), QLocale::LongFormat);
+    if (name != accessibleName()) {
+        setAccessibleName(name);
+        // Setting the name does not notify the accessibility bridge on every Qt 6 release; this does.
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     update();
 }
 

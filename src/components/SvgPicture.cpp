@@ -1,11 +1,29 @@
 #include "components/SvgPicture.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace orvana {
 
+namespace {
+
+// Screen readers present a picture as a graphic with its accessible name, not as an empty pane.
+QAccessibleInterface* PictureAccessibility(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(SvgPicture::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(PictureAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -3,6 +3,8 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 
+#include <QShowEvent>
+
 namespace orvana {
 
 namespace {
@@ -31,6 +33,13 @@ void TForm1::MCal2DayChange()
 {
     con1->setText(QStringLiteral("Date of conception should be on or around "));
     con2->setText(FormatDateText("dddd d mmmm yyyy", MCal2->Date() - kConceptionToBirth));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // The calendar has the keys at every opening, even when the return button had them at closing.
+    MCal2->setFocus();
+    QDialog::showEvent(event);
 }
 
 void TForm1::SpeedButton2Click()

@@ -16,6 +16,9 @@ public:
     void FormCreate();
     void MCal2DayChange();
     void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace orvana

@@ -1,0 +1,51 @@
+# Installs the build tree into a scratch folder and checks that a desktop finds everything it needs
+# there, in a form its tools accept.
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DSIZES=16,32,... -P check_install.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+
+set(root ${BUILD_DIR}/packaging/check-install)
+file(REMOVE_RECURSE ${root})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${root})
+
+expect_file(${root}/bin/orvana)
+foreach(lib orvana_core orvana_sound orvana_print orvana_update)
+  file(GLOB found ${root}/lib*/orvana/lib${lib}.so)
+  if(NOT found)
+    message(FATAL_ERROR "lib${lib}.so is not installed beside the other modules")
+  endif()
+endforeach()
+# The program finds its core library through its run path, not through the build tree.
+execute_process(COMMAND ldd ${root}/bin/orvana OUTPUT_VARIABLE ldd_out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR ldd_out MATCHES "not found" OR NOT ldd_out MATCHES "liborvana_core.so => ${root}/[^\n]*orvana/liborvana_core.so")
+  message(FATAL_ERROR "the installed program does not load its installed core library:\n${ldd_out}")
+endif()
+
+set(desktop ${root}/share/applications/${APP_ID}.desktop)
+set(metainfo ${root}/share/metainfo/${APP_ID}.metainfo.xml)
+expect_file(${desktop})
+expect_file(${metainfo})
+run(desktop-file-validate ${desktop})
+run(appstreamcli validate --no-net ${metainfo})
+
+# The entry starts the installed program and names the installed icon.
+file(STRINGS ${desktop} exec_line REGEX "^Exec=")
+file(STRINGS ${desktop} icon_line REGEX "^Icon=")
+if(NOT exec_line STREQUAL "Exec=orvana" OR NOT icon_line STREQUAL "Icon=${APP_ID}")
+  message(FATAL_ERROR "unexpected ${exec_line} / ${icon_line}")
+endif()
+file(READ ${metainfo} meta)
+foreach(needed "<release version=\"2.73\"" "<content_rating type=\"oars-1.1\"" "<screenshot type=\"default\">"
+    "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+  string(FIND "${meta}" "${needed}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the metadata lacks ${needed}")
+  endif()
+endforeach()
+
+set(icons ${root}/share/icons/hicolor)
+expect_file(${icons}/scalable/apps/${APP_ID}.svg)
+string(REPLACE "," ";" sizes "${SIZES}")
+foreach(size ${sizes})
+  expect_png(${icons}/${size}x${size}/apps/${APP_ID}.png ${size})
+endforeach()
+message(STATUS "installed tree in ${root} is complete")

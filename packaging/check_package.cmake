@@ -1,0 +1,53 @@
+# Builds the Debian package from the build tree with CPack and checks its file list and its dependencies.
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DSIZES=16,32,... -P check_package.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+
+set(out ${BUILD_DIR}/packaging/check-package)
+file(REMOVE_RECURSE ${out})
+run(cpack --config ${BUILD_DIR}/CPackConfig.cmake -B ${out})
+file(GLOB debs ${out}/orvana_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one orvana .deb in ${out}, found: ${debs}")
+endif()
+
+execute_process(COMMAND dpkg-deb --field ${debs} Package Version Depends Recommends
+  OUTPUT_VARIABLE fields RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot read ${debs}")
+endif()
+message(STATUS "${fields}")
+if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: 2\\.73\n")
+  message(FATAL_ERROR "unexpected package name or version")
+endif()
+string(REGEX MATCH "Depends: [^\n]*" depends "${fields}")
+foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6 libqt6network6
+    libqt6multimedia6 libsodium23 fonts-liberation2 fonts-dejavu-core libc6 libstdc\\+\\+6)
+  if(NOT depends MATCHES "(: |, )${package}( |,|$)")
+    message(FATAL_ERROR "${package} is missing from ${depends}")
+  endif()
+endforeach()
+
+execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot list ${debs}")
+endif()
+set(expected ./usr/bin/orvana ./usr/share/applications/${APP_ID}.desktop
+  ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+string(REPLACE "," ";" sizes "${SIZES}")
+foreach(size ${sizes})
+  list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(lib orvana_core orvana_sound orvana_print orvana_update)
+  list(APPEND expected "./usr/lib[^ \n]*/orvana/lib${lib}\\.so")
+endforeach()
+foreach(path ${expected})
+  if(NOT listing MATCHES " ${path}\n")
+    message(FATAL_ERROR "${path} is not in the package:\n${listing}")
+  endif()
+endforeach()
+# Only what a user runs: no tests, benchmarks, build tools or development files.
+if(listing MATCHES "(tst_|bench_|render_icons|/include/|\\.a\n|\\.cmake\n)")
+  message(FATAL_ERROR "the package holds build-only files (${CMAKE_MATCH_1}):\n${listing}")
+endif()
+message(STATUS "${debs} is complete")

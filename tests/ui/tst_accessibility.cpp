@@ -1,0 +1,188 @@
+#include "components/DateConversion.h"
+#include "components/GlyphButton.h"
+#include "components/MonthCalendar.h"
+#include "components/SvgPicture.h"
+#include "support/TestSupport.h"
+#include "ui/cdate/TForm1.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+using namespace orvana;
+
+namespace {
+
+QAccessibleInterface* Face(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The widgets that Tab visits, in order, starting from the focused one, until it comes round again.
+QList<QWidget*> TabCycle(QWidget* window)
+{
+    QList<QWidget*> visited;
+    QWidget* start = QApplication::focusWidget();
+    if (!start)
+        return visited;
+    visited.append(start);
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start || now->window() != window)
+            break;
+        visited.append(now);
+    }
+    return visited;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::SetUpLikeTheProgram();
+        test::SetToday(DateFromCivil(2026, 12, 17));
+    }
+    void cleanupTestCase() { test::ResetToday(); }
+
+    void namesOfButtonsAndPictures_data();
+    void namesOfButtonsAndPictures();
+    void mainWindowByKeyboard();
+    void conceptionWindowByKeyboard();
+    void calendarAnnouncesSelectedDate_data();
+    void calendarAnnouncesSelectedDate();
+};
+
+void TestAccessibility::namesOfButtonsAndPictures_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+
+    const int button = QAccessible::Button;
+    const int graphic = QAccessible::Graphic;
+    QTest::newRow("print") << true << "PrintResultsButton" << button << "Print the Results";
+    QTest::newRow("conception date") << true << "LMDSpeedButton1" << button << "Conception Date";
+    QTest::newRow("back") << false << "LMDSpeedButton1" << button << "Back to the main Program";
+    QTest::newRow("stage 1") << false << "Image1" << graphic << "A twinkle in Dad's eye";
+    QTest::newRow("stage 2") << false << "Image2" << graphic << "The day it all began";
+    QTest::newRow("stage 3") << false << "Image3" << graphic << "In Mum's tummy";
+    QTest::newRow("stage 4") << false << "Image4" << graphic << "The first day of the rest of my life";
+}
+
+void TestAccessibility::namesOfButtonsAndPictures()
+{
+    QFETCH(bool, mainWindow);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+
+    TOrvanaForm form;
+    TForm1 form1;
+    QWidget* window = mainWindow ? static_cast<QWidget*>(&form) : static_cast<QWidget*>(&form1);
+    QWidget* widget = window->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* face = Face(widget);
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    if (role == QAccessible::Button) {
+        // The press action is what a screen reader's "activate" does.
+        QSignalSpy clicked(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked);
+        if (control == "LMDSpeedButton1" && mainWindow) { // with no conception window set, a click opens nothing
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(clicked.size(), 1); // pressed as an animated click
+        }
+    }
+}
+
+void TestAccessibility::mainWindowByKeyboard()
+{
+    TOrvanaForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // The calendar has the keys at once; Tab reaches both buttons and comes back to it.
+    QCOMPARE(QApplication::focusWidget(), form.MCal);
+    const QList<QWidget*> cycle = TabCycle(&form);
+    QVERIFY2(cycle.contains(form.PrintResultsButton) && cycle.contains(form.LMDSpeedButton1),
+             qPrintable(QString::number(cycle.size())));
+    QCOMPARE(QApplication::focusWidget(), form.MCal);
+
+    // The access key of "&Conception Date", and Space on a focused button.
+    QSignalSpy clicked(form.LMDSpeedButton1, &QAbstractButton::clicked);
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(clicked.size(), 1); // pressed as an animated click
+    form.LMDSpeedButton1->setFocus();
+    QTest::keyClick(form.LMDSpeedButton1, Qt::Key_Space);
+    QCOMPARE(clicked.size(), 2);
+}
+
+void TestAccessibility::conceptionWindowByKeyboard()
+{
+    TForm1 form;
+    for (int round = 0; round < 2; ++round) {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Every opening starts on the calendar, whatever had the focus when the window last closed.
+        QCOMPARE(QApplication::focusWidget(), form.MCal2);
+        const QList<QWidget*> cycle = TabCycle(&form);
+        QCOMPARE(cycle, (QList<QWidget*>{form.MCal2, form.LMDSpeedButton1}));
+        QTest::keyClick(form.MCal2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.LMDSpeedButton1);
+        // Space on the return button, and Escape anywhere, close the window.
+        if (round == 0)
+            QTest::keyClick(form.LMDSpeedButton1, Qt::Key_Space);
+        else
+            QTest::keyClick(&form, Qt::Key_Escape);
+        QTRY_VERIFY(!form.isVisible());
+    }
+}
+
+void TestAccessibility::calendarAnnouncesSelectedDate_data()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::addColumn<QString>("purpose");
+    QTest::newRow("main") << true << "First day of last period";
+    QTest::newRow("conception") << false << "Wished birth date";
+}
+
+void TestAccessibility::calendarAnnouncesSelectedDate()
+{
+    QFETCH(bool, mainWindow);
+    QFETCH(QString, purpose);
+
+    TOrvanaForm form;
+    TForm1 form1;
+    MonthCalendar* calendar = mainWindow ? form.MCal : form1.MCal2;
+    QWidget* window = calendar->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    calendar->setDate(DateFromCivil(2010, 5, 19));
+    calendar->setFocus();
+
+    QAccessibleInterface* face = Face(calendar);
+    QVERIFY(face);
+    // The name is the chosen day; what the calendar is for is its description.
+    QCOMPARE(face->text(QAccessible::Name), QLocale().toString(QDate(2010, 5, 19), QLocale::LongFormat));
+    QCOMPARE(face->text(QAccessible::Description), purpose);
+
+    // (The offscreen platform has no accessibility bridge, so the change notification itself cannot be
+    // watched here; the name it points the screen reader to can.)
+    QTest::keyClick(calendar, Qt::Key_Right);
+    QCOMPARE(face->text(QAccessible::Name), QLocale().toString(QDate(2010, 5, 20), QLocale::LongFormat));
+    QCOMPARE(face->text(QAccessible::Description), purpose);
+    // The results follow and stay readable next to it.
+    if (mainWindow)
+        QCOMPARE(Face(form.ConceptionDateStatic)->text(QAccessible::Name), "03 June 2010");
+    else
+        QCOMPARE(Face(form1.con2)->text(QAccessible::Name), "Thursday 27 August 2009");
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,214 @@
+#include "components/DateConversion.h"
+#include "components/MonthCalendar.h"
+#include "support/TestSupport.h"
+#include "ui/cdate/TForm1.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QStyleFactory>
+#include <QtTest>
+
+using namespace orvana;
+
+namespace {
+
+// A dark desktop as a dark Qt style and palette give it: light text on dark faces.
+QPalette DarkPalette()
+{
+    QPalette dark;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(group, QPalette::WindowText, QColor(235, 235, 235));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::AlternateBase, QColor(50, 50, 50));
+        dark.setColor(group, QPalette::Text, QColor(235, 235, 235));
+        dark.setColor(group, QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(group, QPalette::ButtonText, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::ToolTipBase, QColor(20, 20, 20));
+        dark.setColor(group, QPalette::ToolTipText, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Highlight, QColor(61, 174, 233));
+        dark.setColor(group, QPalette::HighlightedText, Qt::black);
+        dark.setColor(group, QPalette::Light, QColor(90, 90, 90));
+        dark.setColor(group, QPalette::Mid, QColor(40, 40, 40));
+        dark.setColor(group, QPalette::Dark, QColor(20, 20, 20));
+    }
+    return dark;
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// How many pixels of the area have the colour: text shows as a few dozen of its colour.
+int count(const QImage& image, const QRect& area, QColor colour, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
+    return n;
+}
+
+// The area a widget covers in its window's picture.
+QRect areaIn(const QWidget* window, const QWidget* w)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+QImage picture(QWidget& window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The program's own appearance is installed after the desktop's: a dark style and palette in place
+// before the windows exist must leave every designed colour as it is.
+class TestDarkTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QApplication::setPalette(DarkPalette());
+        QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 200);
+        test::SetUpLikeTheProgram();
+        test::SetToday(DateFromCivil(2026, 12, 17));
+    }
+    void cleanupTestCase() { test::ResetToday(); }
+
+    void mainWindowKeepsDesignedColours_data();
+    void mainWindowKeepsDesignedColours();
+    void mainWindowCaptionsAndButtonsReadable();
+    void conceptionWindowKeepsDesignedColours();
+    void calendarPopupMenuReadable();
+};
+
+void TestDarkTheme::mainWindowKeepsDesignedColours_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    const QColor moneyGreen(192, 220, 192);
+    QTest::newRow("conception") << "ConceptionDateStatic" << QColor(0, 0, 0) << moneyGreen;
+    QTest::newRow("2nd trimester") << "SecondTrimesterStatic" << QColor(0, 128, 0) << moneyGreen;
+    QTest::newRow("3rd trimester") << "ThirdTrimesterStatic" << QColor(0, 0, 255) << moneyGreen;
+    QTest::newRow("arrival from") << "BetweenDateFromStatic" << QColor(0, 0, 255) << moneyGreen;
+    QTest::newRow("arrival to") << "BetweenDateToStatic" << QColor(0, 0, 255) << moneyGreen;
+    QTest::newRow("weeks pregnant") << "HowManyWeeksStatic" << QColor(0, 0, 0) << moneyGreen;
+    QTest::newRow("weeks left") << "HowManyWeeksLeftStatic" << QColor(255, 0, 0) << moneyGreen;
+    QTest::newRow("delivery date") << "ExpectedDateStatic" << QColor(255, 255, 0) << QColor(0, 0, 0);
+    QTest::newRow("sign") << "BabySign" << QColor(255, 0, 0) << moneyGreen;
+}
+
+void TestDarkTheme::mainWindowKeepsDesignedColours()
+{
+    QFETCH(QString, field);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+
+    TOrvanaForm form;
+    form.activateWindow();
+    const QImage image = picture(form);
+    QVERIFY(!image.isNull());
+    const QLabel* label = form.findChild<QLabel*>(field);
+    QVERIFY(label);
+    QVERIFY(!label->text().isEmpty());
+    const QRect area = areaIn(&form, label);
+    QCOMPARE(image.pixelColor(area.topLeft() + QPoint(2, 2)), background);
+    QVERIFY2(count(image, area, text) >= 20,
+             qPrintable(QStringLiteral("%1 shows too little of its text colour %2").arg(field, text.name())));
+    // The window's own face: sky blue between the result fields and the captions.
+    QCOMPARE(image.pixelColor(areaIn(&form, form.centralWidget()).topLeft() + QPoint(240, 300)), QColor(166, 202, 240));
+}
+
+void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
+{
+    TOrvanaForm form;
+    const QImage image = picture(form);
+    QVERIFY(!image.isNull());
+
+    // Captions: dark text on sky blue, not the desktop's light window text.
+    for (const QLabel* caption :
+         {form.Label1, form.Label2, form.StaticText1, form.Label5, form.Label6, form.Label7, form.Label9}) {
+        const QRect area = areaIn(&form, caption);
+        QVERIFY2(count(image, area, Qt::black) >= 20, qPrintable(caption->objectName()));
+        QCOMPARE(count(image, area, QColor(235, 235, 235), 15), 0);
+    }
+    QVERIFY(count(image, areaIn(&form, form.Label8), Qt::red) >= 20);
+
+    // The heading above the calendar: red on the light button face.
+    const QRect heading = areaIn(&form, form.Panel1);
+    QVERIFY(near(image.pixelColor(heading.topLeft() + QPoint(4, 4)), QColor(240, 240, 240), 12));
+    QVERIFY(count(image, heading, Qt::red) >= 20);
+
+    // The two big buttons: a light face with a dark caption.
+    for (const QWidget* button :
+         {static_cast<QWidget*>(form.PrintResultsButton), static_cast<QWidget*>(form.LMDSpeedButton1)}) {
+        const QRect area = areaIn(&form, button);
+        QVERIFY2(image.pixelColor(area.topLeft() + QPoint(8, 8)).lightness() > 200, qPrintable(button->objectName()));
+        const QRect captionRow(area.left(), area.bottom() - 26, area.width(), 22);
+        QVERIFY2(count(image, captionRow, Qt::black, 60) >= 20, qPrintable(button->objectName()));
+    }
+
+    // The calendar: dark day numbers on its light yellow, white on the navy title, white on the green day.
+    const QRect calendar = areaIn(&form, form.MCal);
+    QCOMPARE(image.pixelColor(calendar.bottomLeft() + QPoint(2, -2)), QColor(255, 255, 225));
+    const QRect title = QRect(calendar.topLeft(), QSize(calendar.width(), 18));
+    QVERIFY(count(image, title, QColor(0, 0, 128), 5) > 200);
+    QVERIFY(count(image, title, Qt::white, 30) >= 20);
+    const QRect day = form.MCal->dayRect(form.MCal->selectedDate()).translated(calendar.topLeft());
+    QVERIFY(count(image, day, QColor(0, 128, 0), 5) > 100);
+    QVERIFY(count(image, day, Qt::white, 60) >= 5);
+    const QDate other = form.MCal->selectedDate().day() > 14 ? form.MCal->selectedDate().addDays(-7)
+                                                             : form.MCal->selectedDate().addDays(7);
+    if (other.dayOfWeek() < 6) // weekdays are drawn in window text; weekends in red
+        QVERIFY(count(image, form.MCal->dayRect(other).translated(calendar.topLeft()), Qt::black, 60) >= 5);
+}
+
+void TestDarkTheme::conceptionWindowKeepsDesignedColours()
+{
+    TForm1 form;
+    form.MCal2->setDate(DateFromCivil(2010, 3, 1));
+    QTest::mouseClick(form.MCal2, Qt::LeftButton, {}, form.MCal2->dayRect(QDate(2010, 3, 1)).center());
+    QCOMPARE(form.con2->text(), "Monday 8 June 2009");
+    const QImage image = picture(form);
+    QVERIFY(!image.isNull());
+
+    QCOMPARE(image.pixelColor(4, 4), QColor(166, 202, 240));
+    QCOMPARE(image.pixelColor(areaIn(&form, form.Panel1).topLeft() + QPoint(8, 200)), QColor(166, 202, 240));
+    QVERIFY(count(image, areaIn(&form, form.Label1), Qt::blue) >= 20);
+    QVERIFY(count(image, areaIn(&form, form.Label2), Qt::black) >= 20);
+    QVERIFY(count(image, areaIn(&form, form.Label3), Qt::red) >= 100);
+    QVERIFY(count(image, areaIn(&form, form.con1), Qt::blue) >= 20);
+    QVERIFY(count(image, areaIn(&form, form.con2), Qt::red) >= 20);
+    const QRect calendar = areaIn(&form, form.MCal2);
+    QCOMPARE(image.pixelColor(calendar.bottomLeft() + QPoint(2, -2)), QColor(255, 255, 225));
+    QVERIFY(count(image, calendar, Qt::black, 60) >= 50);
+
+    const QRect button = areaIn(&form, form.LMDSpeedButton1);
+    QVERIFY(image.pixelColor(button.topLeft() + QPoint(6, 6)).lightness() > 200);
+    QVERIFY(count(image, QRect(button.left(), button.bottom() - 22, button.width(), 18), Qt::black, 60) >= 20);
+}
+
+void TestDarkTheme::calendarPopupMenuReadable()
+{
+    // The month list under the calendar's title is a popup of its own, outside the window's picture.
+    TOrvanaForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->partRect(MonthCalendar::Part::MonthName).center());
+    QMenu* menu = form.MCal->findChild<QMenu*>();
+    QTRY_VERIFY(menu && menu->isVisible());
+    const QImage image = menu->grab().toImage();
+    QVERIFY(image.pixelColor(image.width() / 2, image.height() - 3).lightness() > 200);
+    QVERIFY(count(image, image.rect(), Qt::black, 60) >= 100);
+    menu->close();
+}
+
+QTEST_MAIN(TestDarkTheme)
+#include "tst_darktheme.moc"
