@@ -44,6 +44,7 @@ private slots:
     void initTestCase()
     {
         test::SetUpLikeTheProgram();
+        test::UseTemporarySettingsFolder();
         test::SetToday(DateFromCivil(2026, 12, 17));
     }
     void cleanupTestCase() { test::ResetToday(); }

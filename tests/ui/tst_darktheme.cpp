@@ -77,6 +77,7 @@ private slots:
         QApplication::setPalette(DarkPalette());
         QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 200);
         test::SetUpLikeTheProgram();
+        test::UseTemporarySettingsFolder();
         test::SetToday(DateFromCivil(2026, 12, 17));
     }
     void cleanupTestCase() { test::ResetToday(); }

@@ -71,6 +71,7 @@ private slots:
     void initTestCase()
     {
         test::SetUpLikeTheProgram();
+        test::UseTemporarySettingsFolder();
         test::SetToday(DateFromCivil(2027, 1, 13));
     }
     void cleanupTestCase() { test::ResetToday(); }
