@@ -1,6 +1,8 @@
 #include "components/ApplicationTitle.h"
 #include "components/Appearance.h"
+#include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
+#include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
 
 #include <QApplication>
@@ -17,6 +19,10 @@ int main(int argc, char* argv[])
     OrvanaForm.activateWindow();
 
     // Then, hidden, the windows its commands open, in their fixed order.
+    orvana::TAboutBox AboutBox;
+    OrvanaForm.setAboutBox(&AboutBox);
+    orvana::THelpForm HelpForm;
+    OrvanaForm.setHelpForm(&HelpForm);
     orvana::TForm1 Form1;
     OrvanaForm.setForm1(&Form1);
 
