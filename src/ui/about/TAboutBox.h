@@ -17,6 +17,9 @@ public:
 
     // The sentence naming what the program was written with, as this build was made.
     static QString DevelopmentToolText();
+
+private:
+    void fitAddresses();
 };
 
 } // namespace orvana
