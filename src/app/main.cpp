@@ -1,5 +1,5 @@
-#include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
+#include "components/Appearance.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
