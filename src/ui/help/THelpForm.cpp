@@ -12,7 +12,10 @@ QString PageText(const QString& name)
     QFile file(QStringLiteral(":/help/%1.txt").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(file.readAll());
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
 } // namespace
