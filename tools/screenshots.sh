@@ -36,3 +36,18 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
 xdotool key --window "$main" alt+c
 shot "Conception Date !!!" conception-date.png
 xdotool key Escape
+
+# The help window on its first page, and the about window, through the Help menu.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --window "$main" alt+h
+sleep 0.5
+xdotool key h
+shot "Orvana Help" help-window.png
+xdotool key Escape
+
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --window "$main" alt+h
+sleep 0.5
+xdotool key a
+shot "About the Author and Program" about-window.png
+xdotool key Escape
