@@ -109,7 +109,7 @@ QSize WrappingTabBar::sizeHint() const
 {
     const int w = layoutWidth();
     const int rows = qMax(1, layoutFor(w).rows);
-    const_cast<WrappingTabBar*>(this)->m_rowsInHint = rows;
+    m_rowsInHint = rows;
     return {w, rows * rowHeight()};
 }
 

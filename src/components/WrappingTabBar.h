@@ -46,7 +46,7 @@ private:
     void setHovered(int index);
 
     int m_hovered = -1;
-    int m_rowsInHint = 0;
+    mutable int m_rowsInHint = 0;
 };
 
 } // namespace orvana

@@ -111,20 +111,26 @@ void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
     main.move(260, 90);
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     const QPoint lastPlace = main.frameGeometry().topLeft();
-    main.hide();
 
+    // Inside the program's own message loop, where a closing last window would end the program.
     QPoint shownAt;
-    QTimer::singleShot(0, &box, [&] {
-        shownAt = box.frameGeometry().topLeft();
-        box.LMDSpeedButton1->click();
+    bool hiddenAfter = false;
+    QTimer::singleShot(0, &main, [&] {
+        main.hide();
+        QTimer::singleShot(0, &box, [&] {
+            shownAt = box.frameGeometry().topLeft();
+            box.LMDSpeedButton1->click();
+        });
+        main.About1Click();
+        QTimer::singleShot(50, &main, [&] {
+            hiddenAfter = main.isHidden() && box.isHidden();
+            QApplication::exit(7);
+        });
     });
-    main.About1Click();
+    QCOMPARE(QApplication::exec(), 7); // not ended by the box's closing
     QCOMPARE(shownAt, lastPlace);
     QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound2"});
-    QVERIFY(box.isHidden());
-    QVERIFY(main.isHidden());
-    QTest::qWait(50); // nothing brings the window back once the box has gone
-    QVERIFY(main.isHidden());
+    QVERIFY(hiddenAfter);
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -25,6 +25,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 566);
 
     StaticText1->setText(DevelopmentToolText() + QLatin1Char('\n') + StaticText1->text());

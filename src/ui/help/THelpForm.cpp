@@ -24,6 +24,8 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(512, 566);
 
     const std::pair<QPlainTextEdit*, const char*> pages[] = {
