@@ -178,6 +178,7 @@ void TOrvanaForm::About1Click()
 {
     About3Click();
 }
+
 void TOrvanaForm::Checkforupdates1Click() {}
 
 } // namespace orvana
