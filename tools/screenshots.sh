@@ -88,13 +88,17 @@ echo "$out/report-page1.png"
 
 # The help window on its first page: the Help menu's "&Help".
 shot_help() {
-  keys_to_main alt+h h
+  keys_to_main alt+h
+  sleep 0.5
+  xdotool key h
   shot "Orvana Help" help-page1.png && close_window "$(find_window "Orvana Help")"
 }
 
 # The about window: the Help menu's "&About" (it plays its jingle on opening).
 shot_about() {
-  keys_to_main alt+h a
+  keys_to_main alt+h
+  sleep 0.5
+  xdotool key a
   shot "About the Author and Program" about.png && close_window "$(find_window "About the Author and Program")"
 }
 

@@ -1,7 +1,9 @@
 #include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
+#include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
+#include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
 
@@ -21,6 +23,10 @@ int main(int argc, char* argv[])
     OrvanaForm.activateWindow();
 
     // Then, hidden, the windows its commands open, in their fixed order.
+    orvana::TAboutBox AboutBox;
+    OrvanaForm.setAboutBox(&AboutBox);
+    orvana::THelpForm HelpForm;
+    OrvanaForm.setHelpForm(&HelpForm);
     orvana::TForm1 Form1;
     OrvanaForm.setForm1(&Form1);
     orvana::Tform_Message form_Message;

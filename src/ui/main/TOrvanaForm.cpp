@@ -7,7 +7,9 @@
 #include "components/ReportPrinter.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
+#include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
+#include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
 
 #include <QGuiApplication>
@@ -275,8 +277,29 @@ void TOrvanaForm::FlashingIcon1Click()
         flashingIconValue = 1;
     }
 }
-void TOrvanaForm::Help3Click() {}
-void TOrvanaForm::About3Click() {}
-void TOrvanaForm::About1Click() {}
+
+void TOrvanaForm::Help3Click()
+{
+    if (!m_helpForm)
+        return;
+    m_helpForm->move(frameGeometry().topLeft());
+    m_helpForm->exec();
+}
+
+void TOrvanaForm::About3Click()
+{
+    if (!m_aboutBox)
+        return;
+    // Also from the tray while this window is hidden: the box opens where the window was, and the window
+    // stays hidden after the box closes.
+    m_aboutBox->move(frameGeometry().topLeft());
+    SoundPlayer::instance().play(QStringLiteral("sound2"));
+    m_aboutBox->exec();
+}
+
+void TOrvanaForm::About1Click()
+{
+    About3Click();
+}
 
 } // namespace orvana

@@ -1,0 +1,12 @@
+#include "components/PageControl.h"
+
+#include "components/WrappingTabBar.h"
+
+namespace orvana {
+
+PageControl::PageControl(QWidget* parent) : QTabWidget(parent), m_tabBar(new WrappingTabBar(this))
+{
+    setTabBar(m_tabBar);
+}
+
+} // namespace orvana

@@ -1,0 +1,93 @@
+#include "components/UrlLabel.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace orvana {
+
+namespace {
+
+// Characters that may stand unencoded in a mailto address and in a header value; "+" is encoded all the same,
+// because some mail programs read it as a blank, and "&", "=", "#", "%" and "?" in an address always are.
+const QByteArray kAddressKeep = QByteArrayLiteral("!$'()*,;:@");
+const QByteArray kValueKeep = QByteArrayLiteral("!$'()*,;:@/?");
+
+QString Encoded(const QString& text, const QByteArray& keep)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, keep));
+}
+
+} // namespace
+
+UrlLabel::UrlLabel(QWidget* parent) : QLabel(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setTextFormat(Qt::PlainText);
+    setFontColor(m_fontColor);
+}
+
+void UrlLabel::setFontColor(const QColor& color)
+{
+    // Before the mouse has come by: the font's colour, and an underline the font carries is taken off.
+    m_fontColor = color;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+    QFont f = font();
+    f.setUnderline(false);
+    setFont(f);
+}
+
+QString UrlLabel::MailtoLink(const QString& address, const QString& subject, const QString& body)
+{
+    QString crlfBody = body;
+    crlfBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return QStringLiteral("mailto:") + Encoded(address, kAddressKeep) + QStringLiteral("?Subject=") +
+           Encoded(subject, kValueKeep) + QStringLiteral("&Body=") + Encoded(crlfBody, kValueKeep);
+}
+
+QString UrlLabel::linkText() const
+{
+    if (m_linkType == LinkType::Mail)
+        return MailtoLink(m_url, m_mailSubject, m_mailBody);
+    // A bare host name would be taken for a file path; the site is a web address.
+    if (m_url.contains(QStringLiteral("://")))
+        return m_url;
+    return QStringLiteral("http://") + m_url;
+}
+
+// Under the mouse and after it, the text has exactly the one style or none.
+void UrlLabel::showState(const QColor& color, bool underline)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+    QFont f = font();
+    f.setUnderline(underline);
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    setFont(f);
+}
+
+void UrlLabel::enterEvent(QEnterEvent* event)
+{
+    showState(m_activeColor, true);
+    QLabel::enterEvent(event);
+}
+
+void UrlLabel::leaveEvent(QEvent* event)
+{
+    showState(m_inactiveColor, false);
+    QLabel::leaveEvent(event);
+}
+
+void UrlLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_url.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromEncoded(linkText().toLatin1(), QUrl::StrictMode));
+}
+
+} // namespace orvana

@@ -1,0 +1,115 @@
+#include "ui/help/THelpForm.h"
+
+#include <QFile>
+#include <QShowEvent>
+
+namespace orvana {
+
+namespace {
+
+QString PageText(const QString& name)
+{
+    QFile file(QStringLiteral(":/help/%1.txt").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(512, 566);
+
+    const std::pair<QPlainTextEdit*, const char*> pages[] = {
+        {Memo2, "how-to-use"}, {Memo3, "conception"},       {Memo1, "boy-or-girl"},
+        {Memo4, "embryo"},     {Memo5, "second-trimester"}, {Memo6, "third-trimester"},
+    };
+    for (const auto& [memo, name] : pages) {
+        memo->setPlainText(PageText(QString::fromLatin1(name)));
+        // Reading, not editing: the arrow cursor, and a click only hands the focus back to the button.
+        memo->viewport()->setCursor(Qt::ArrowCursor);
+        memo->viewport()->installEventFilter(this);
+    }
+    connect(CloseButton, &QAbstractButton::clicked, this, [this] { CloseButtonClick(); });
+}
+
+void THelpForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Each opening, not each activation: coming back from another program leaves the reader on her page.
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void THelpForm::FormActivate()
+{
+    PageControl1->setCurrentWidget(HowToUseText);
+    CloseButton->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool THelpForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return QDialog::eventFilter(watched, event);
+    if (watched == Memo1->viewport())
+        Memo1MouseDown();
+    else if (watched == Memo2->viewport())
+        Memo2MouseDown();
+    else if (watched == Memo3->viewport())
+        Memo3MouseDown();
+    else if (watched == Memo4->viewport())
+        Memo4MouseDown();
+    else if (watched == Memo5->viewport())
+        Memo5MouseDown();
+    else if (watched == Memo6->viewport())
+        Memo6MouseDown();
+    else
+        return QDialog::eventFilter(watched, event);
+    return true;
+}
+
+void THelpForm::Memo1MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::Memo2MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::Memo3MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::Memo4MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::Memo5MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::Memo6MouseDown()
+{
+    CloseButton->setFocus(Qt::MouseFocusReason);
+}
+
+void THelpForm::CloseButtonClick()
+{
+    // Only hidden: what was typed on pages 4 to 6 is still there next time.
+    accept();
+}
+
+} // namespace orvana

@@ -1,0 +1,137 @@
+#include "OrvanaConfig.h"
+#include "components/SoundPlayer.h"
+#include "components/UrlLabel.h"
+#include "support/TestSupport.h"
+#include "ui/about/TAboutBox.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QTimer>
+#include <QtTest>
+
+using namespace orvana;
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::SetUpLikeTheProgram(); }
+    void init() { SoundPlayer::instance().clearPlayed(); }
+
+    void design();
+    void textsFitTheirBoxes_data();
+    void textsFitTheirBoxes();
+    void opensAtMainWindowWithSound();
+    void fromTrayWhileHiddenMainStaysHidden();
+};
+
+void TestAboutBox::design()
+{
+    TAboutBox box;
+    QCOMPARE(box.windowTitle(), "About the Author and Program");
+    QCOMPARE(box.size(), QSize(515, 566));
+    QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(box.Label5->text(), "Orvana v2.73");
+    QCOMPARE(box.StaticText8->text(), "This program was conceived in England");
+    QCOMPARE(box.LMDSpeedButton1->text(), "Return to Program");
+    QCOMPARE(box.StaticText1->text(), TAboutBox::DevelopmentToolText() + "\nAny comments please contact me at :-");
+    QVERIFY(TAboutBox::DevelopmentToolText().contains(QStringLiteral("Qt " QT_VERSION_STR)));
+
+    QCOMPARE(box.Image4->toolTip(), "Rule Britannia");
+    QCOMPARE(box.JDUrlLabel2->toolTip(), " Please sign my Guestbook ");
+    QVERIFY(box.JDUrlLabel1->toolTip().isEmpty());
+
+    // The addresses are the build's.
+    QCOMPARE(box.JDUrlLabel1->text(), ORVANA_SUPPORT_ADDRESS);
+    QCOMPARE(box.JDUrlLabel1->linkType(), UrlLabel::LinkType::Mail);
+    QVERIFY(box.JDUrlLabel1->linkText().startsWith(QStringLiteral("mailto:" ORVANA_SUPPORT_ADDRESS "?Subject=")));
+    QCOMPARE(box.JDUrlLabel2->text(), ORVANA_MAKER_HOST);
+    QCOMPARE(box.JDUrlLabel2->linkText(), "http://" ORVANA_MAKER_HOST);
+
+    // Both links red and plain until the mouse comes by.
+    for (const UrlLabel* link : {box.JDUrlLabel1, box.JDUrlLabel2}) {
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(!link->font().underline());
+    }
+}
+
+void TestAboutBox::textsFitTheirBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"Label5", "StaticText2", "StaticText1", "JDUrlLabel1", "Label1", "JDUrlLabel2", "StaticText8"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAboutBox::textsFitTheirBoxes()
+{
+    QFETCH(QString, name);
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* label = box.findChild<QLabel*>(name);
+    QVERIFY(label);
+    if (label->wordWrap())
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+    else
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text().trimmed()) <= label->width(),
+                 qPrintable(label->text()));
+    // Nor is any of it hidden by the edge or the bevel of what holds it.
+    const QRect inside = label->parentWidget()->contentsRect();
+    QVERIFY2(inside.contains(label->geometry()), qPrintable(name));
+}
+
+void TestAboutBox::opensAtMainWindowWithSound()
+{
+    TOrvanaForm main;
+    TAboutBox box;
+    main.setAboutBox(&box);
+    main.show();
+    main.move(300, 120);
+
+    bool shownModal = false;
+    QStringList playedWhenShown;
+    QTimer::singleShot(0, &box, [&] {
+        shownModal = box.isVisible() && QApplication::activeModalWidget() == &box;
+        playedWhenShown = SoundPlayer::instance().played();
+        box.LMDSpeedButton1->click();
+    });
+    main.About3Click();
+    QVERIFY(shownModal);
+    QCOMPARE(playedWhenShown, QStringList{"sound2"});
+    QVERIFY(box.isHidden());
+    QCOMPARE(box.frameGeometry().topLeft(), main.frameGeometry().topLeft());
+    QVERIFY(main.isVisible());
+}
+
+void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
+{
+    TOrvanaForm main;
+    TAboutBox box;
+    main.setAboutBox(&box);
+    main.show();
+    main.move(260, 90);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QPoint lastPlace = main.frameGeometry().topLeft();
+
+    // Inside the program's own message loop, where a closing last window would end the program.
+    QPoint shownAt;
+    bool hiddenAfter = false;
+    QTimer::singleShot(0, &main, [&] {
+        main.hide();
+        QTimer::singleShot(0, &box, [&] {
+            shownAt = box.frameGeometry().topLeft();
+            box.LMDSpeedButton1->click();
+        });
+        main.About1Click();
+        QTimer::singleShot(50, &main, [&] {
+            hiddenAfter = main.isHidden() && box.isHidden();
+            QApplication::exit(7);
+        });
+    });
+    QCOMPARE(QApplication::exec(), 7); // not ended by the box's closing
+    QCOMPARE(shownAt, lastPlace);
+    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound2"});
+    QVERIFY(hiddenAfter);
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"
