@@ -21,6 +21,7 @@ config=$(mktemp -d)
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${site:-}" ] && kill "$site" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$config" "$work"
 }
@@ -63,7 +64,28 @@ keys_to_main() {
   xdotool key --window "$main" "$@"
 }
 
-"$build/bin/orvana" >"$work/orvana.log" 2>&1 &
+# The maker's site, played on 127.0.0.1 through the proxy setting Qt Network honours: the update page comes
+# after three seconds, long enough to photograph the message window, and says there is nothing newer.
+cat >"$work/slow_site.py" <<'PY'
+import socket, sys, threading, time
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(4)
+print(server.getsockname()[1], flush=True)
+page = b'<html><META NAME="mxVersion" CONTENT="2.73"></html>'
+def answer(conn):
+    conn.recv(65536)
+    time.sleep(3)
+    conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(page) + page)
+    conn.close()
+while True:
+    threading.Thread(target=answer, args=(server.accept()[0],), daemon=True).start()
+PY
+python3 "$work/slow_site.py" >"$work/site.port" &
+site=$!
+for _ in $(seq 50); do [ -s "$work/site.port" ] && break; sleep 0.1; done
+
+http_proxy="http://127.0.0.1:$(cat "$work/site.port")" no_proxy= "$build/bin/orvana" >"$work/orvana.log" 2>&1 &
 app=$!
 main=$(find_window "Orvana v2.73.*")
 [ -n "$main" ] || { echo "the main window did not appear:" >&2; cat "$work/orvana.log" >&2; exit 1; }
@@ -102,12 +124,25 @@ shot_about() {
   shot "About the Author and Program" about.png && close_window "$(find_window "About the Author and Program")"
 }
 
-# The update check's message window, "Checking for an update". It has no caption and shows only while a
-# check waits for the update page, so it needs a build whose ORVANA_UPDATE_URL points at a slow page on
-# 127.0.0.1; to be filled in with the update check.
+# The update check's message window, "Checking for an update", while the slow site keeps the check waiting.
+# It has no caption: it is found by its size, 247 x 58. The no-update box that follows is closed with Escape.
 shot_update_message() {
-  echo "update-message.png: no hook yet" >&2
-  return 1
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  xdotool mousemove --window "$main" 200 8 click 1 # "Check for updates" on the menu bar
+  local id="" w
+  for _ in $(seq 30); do
+    for w in $(xdotool search --onlyvisible --pid "$app" --name "" 2>/dev/null); do
+      xdotool getwindowgeometry "$w" | grep -q "Geometry: 247x58" && id=$w
+    done
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "no message window: update-message.png skipped" >&2; return 1; }
+  sleep 0.5
+  import -window "$id" "$out/update-message.png"
+  echo "$out/update-message.png"
+  sleep 4
+  xdotool key Escape
 }
 
 shot_help || true
