@@ -5,6 +5,7 @@
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/ReportPrinter.h"
+#include "components/ScreenSnap.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "ui/about/TAboutBox.h"
@@ -39,6 +40,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(620, 195);
+    new ScreenSnap(this);
 
     MCal->setMaxDate(kMaxDateValue - kLongestOffset);
 

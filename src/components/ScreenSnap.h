@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+
+class QWidget;
+
+namespace orvana {
+
+// Pulls a top-level window flush against its monitor's work area when it is left within a few pixels of
+// an edge, so it can be lined up with the screen without pixel hunting.
+class ScreenSnap : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultDistance = 10;
+
+    // Watches window, which also owns this object.
+    explicit ScreenSnap(QWidget* window, int distance = kDefaultDistance);
+
+    // Where a window whose frame is frame ends up in workArea: each edge within distance of the work
+    // area's matching edge moves onto it; the left and top edges win over the right and bottom ones.
+    static QPoint snappedPosition(const QRect& frame, const QRect& workArea, int distance);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void snap();
+
+    QWidget* m_window;
+    int m_distance;
+    // The window manager reports a drag as a stream of moves; snapping waits for the stream to pause
+    // rather than fight the pointer on every step.
+    QTimer m_settle;
+};
+
+} // namespace orvana

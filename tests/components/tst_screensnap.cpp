@@ -1,0 +1,61 @@
+#include "components/ScreenSnap.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+using namespace orvana;
+
+class TestScreenSnap : public QObject {
+    Q_OBJECT
+private slots:
+    void snappedPosition_data();
+    void snappedPosition();
+    void aWindowLeftNearAnEdgeIsPulledOntoIt();
+};
+
+void TestScreenSnap::snappedPosition_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QPoint>("expected");
+    // A 200 x 100 window in the work area (0, 30)-(1279, 993), 10 pixels of pull.
+    QTest::newRow("well inside") << QPoint(300, 300) << QPoint(300, 300);
+    QTest::newRow("10 from the left") << QPoint(10, 300) << QPoint(0, 300);
+    QTest::newRow("11 from the left") << QPoint(11, 300) << QPoint(11, 300);
+    QTest::newRow("past the left by 10") << QPoint(-10, 300) << QPoint(0, 300);
+    QTest::newRow("past the left by 11") << QPoint(-11, 300) << QPoint(-11, 300);
+    QTest::newRow("near the top of the work area") << QPoint(300, 22) << QPoint(300, 30);
+    QTest::newRow("10 from the right") << QPoint(1070, 300) << QPoint(1080, 300);
+    QTest::newRow("11 from the right") << QPoint(1069, 300) << QPoint(1069, 300);
+    QTest::newRow("bottom right corner") << QPoint(1085, 899) << QPoint(1080, 894);
+    QTest::newRow("far off the screen stays") << QPoint(-2000, 300) << QPoint(-2000, 300);
+}
+
+void TestScreenSnap::snappedPosition()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QPoint, expected);
+    const QRect workArea(QPoint(0, 30), QPoint(1279, 993));
+    QCOMPARE(ScreenSnap::snappedPosition(QRect(at, QSize(200, 100)), workArea, 10), expected);
+}
+
+void TestScreenSnap::aWindowLeftNearAnEdgeIsPulledOntoIt()
+{
+    QWidget window;
+    window.resize(200, 100);
+    new ScreenSnap(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect workArea = window.screen()->availableGeometry();
+
+    window.move(workArea.left() + 7, workArea.top() + 100);
+    QTRY_COMPARE(window.frameGeometry().left(), workArea.left());
+    QCOMPARE(window.frameGeometry().top(), workArea.top() + 100);
+
+    window.move(workArea.left() + 40, workArea.top() + 100);
+    QTest::qWait(300);
+    QCOMPARE(window.frameGeometry().left(), workArea.left() + 40);
+}
+
+QTEST_MAIN(TestScreenSnap)
+#include "tst_screensnap.moc"
