@@ -4,6 +4,7 @@
 #include "components/update/NetworkWebUpdate.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,21 +137,6 @@ private:
     std::function<void(QDialog*)> m_answer;
     QTimer m_timer;
 };
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -356,7 +342,7 @@ void TestWebUpdate::noValidPage()
     m_server->setResponse("/update.htm", response);
     const auto update = makeUpdate(500);
     if (portClosed)
-        update->HTTPPort = closedPort();
+        update->HTTPPort = TestHttpServer::closedPort();
     EventLog log(*update);
 
     QVERIFY(!update->CheckForUpdate());
@@ -470,9 +456,9 @@ void TestWebUpdate::downloadAndStart()
     QVERIFY(update->CheckForUpdate());
     QVERIFY(!update->isRunning());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target());
-    QCOMPARE(fileContent(target()), kScript);
+    QCOMPARE(test::FileContent(target()), kScript);
     QCOMPARE(m_server->requestedTargets(), requests);
-    QTRY_COMPARE_WITH_TIMEOUT(fileContent(marker), QByteArray("started"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
     QVERIFY(QFileInfo(target()).permission(QFileDevice::ExeOwner));
 
     // The file's progress: announced length each time, ending with every byte.
@@ -509,7 +495,7 @@ void TestWebUpdate::serverAnswersAreTakenAsTheyCome()
     QVERIFY(update->CheckForUpdate());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
                                               << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(fileContent(target()), errorFile.body);
+    QCOMPARE(test::FileContent(target()), errorFile.body);
     QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
 }
 
@@ -803,7 +789,7 @@ void TestWebUpdate::existingFile()
     else
         expected << QStringLiteral("DownloadError");
     QCOMPARE(log.events, expected);
-    QCOMPARE(fileContent(target()), replaced ? kScript : QByteArray("left by an earlier try"));
+    QCOMPARE(test::FileContent(target()), replaced ? kScript : QByteArray("left by an earlier try"));
     QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), replaced);
 }
 
@@ -826,7 +812,7 @@ void TestWebUpdate::targetFolderMissing()
     QVERIFY(update->CheckForUpdate());
     const QString inTemporary = QDir::toNativeSeparators(temporary.filePath(QStringLiteral("setup.sh")));
     QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + inTemporary));
-    QCOMPARE(fileContent(inTemporary), kScript);
+    QCOMPARE(test::FileContent(inTemporary), kScript);
 
     // A file where the folder should be counts as no folder.
     QFile::remove(inTemporary);
@@ -834,7 +820,7 @@ void TestWebUpdate::targetFolderMissing()
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     update->TargetFolder = file;
     QVERIFY(update->CheckForUpdate());
-    QCOMPARE(fileContent(inTemporary), kScript);
+    QCOMPARE(test::FileContent(inTemporary), kScript);
 
     // A folder named with its trailing separator gets no second one.
     update->TargetFolder = m_target->path() + QLatin1Char('/');
@@ -898,7 +884,7 @@ void TestWebUpdate::downloadFails()
     QVERIFY(!update->isRunning());
     // The file was made before anything came, and what was written stays.
     QVERIFY(QFile::exists(target()));
-    QCOMPARE(fileContent(target()), leftInFile);
+    QCOMPARE(test::FileContent(target()), leftInFile);
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 }
 
@@ -973,7 +959,7 @@ void TestWebUpdate::notStarted()
     QVERIFY(update->CheckForUpdate());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
                                               << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(fileContent(target()), file);
+    QCOMPARE(test::FileContent(target()), file);
     const bool verified = signature == QLatin1String("good") && publicKey == QLatin1String("ours");
     // Only a file that passed the check is made executable.
     QCOMPARE(QFileInfo(target()).permission(QFileDevice::ExeOwner), verified);

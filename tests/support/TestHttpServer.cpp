@@ -120,4 +120,13 @@ void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
     timer->start(response.blockDelayMs);
 }
 
+quint16 TestHttpServer::closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
 } // namespace orvana::test

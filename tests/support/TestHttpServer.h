@@ -46,6 +46,8 @@ public:
     ~TestHttpServer() override;
 
     bool listen();
+    // A loopback port that nothing listens on: a connection to it is refused at once.
+    static quint16 closedPort();
     quint16 port() const { return m_server.serverPort(); }
 
     // Paths are request targets ("/update.htm"); anything else gets a 404 page.

@@ -2,6 +2,7 @@
 
 #include "dates/DateValue.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 
@@ -21,5 +22,8 @@ void ResetToday();
 // Points the program's settings at a fresh folder of this test run, so no test reads or writes the
 // user's own; returns the folder. The settings file of a section is then <folder>/Quillmere/<section>.conf.
 QString UseTemporarySettingsFolder();
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray FileContent(const QString& path);
 
 } // namespace orvana::test

@@ -54,21 +54,6 @@ QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters
     return page + "</head><body><p>Orvana " + version + " is out.</p></body></html>\r\n";
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
-QByteArray fileContent(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList describe(const QList<MessageBoxes::Request>& requests)
 {
     QStringList lines;
@@ -178,7 +163,7 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
 {
     WebUpdateOptions options;
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
-    options.httpPort = site == Site::ClosedPort ? closedPort() : m_port;
+    options.httpPort = site == Site::ClosedPort ? TestHttpServer::closedPort() : m_port;
     options.targetFolder = m_target->path();
     options.publicKey = m_key->publicKeyLine();
     options.idleTimeoutMs = 3000;
@@ -330,9 +315,9 @@ void TestUpdateCheck::courses()
     QCOMPARE(describe(MessageBoxes::takeRequests()), boxes);
     QVERIFY(m_message->isHidden());
     QVERIFY(!m_form->mxWebUpdate1->isRunning());
-    QCOMPARE(fileContent(target()), fileAfter);
+    QCOMPARE(test::FileContent(target()), fileAfter);
     if (started) {
-        QTRY_COMPARE_WITH_TIMEOUT(fileContent(marker()), QByteArray("started"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
     } else {
         // A file that would have been started writes its marker at once.
         QTest::qWait(300);
