@@ -6,12 +6,14 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-10}
 bin=$(cd "$build/bin" && pwd)
-display=:97
-Xvfb $display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own: the first free number from 97 on, waited for until it answers.
+n=97
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display
-sleep 1
+export DISPLAY=":$n"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config
 
@@ -20,9 +22,16 @@ measure() {
   local exe=$1 title=$2
   local start end pid
   start=$(date +%s%N)
-  "$exe" >/dev/null 2>&1 &
+  "$exe" >"$config/last.log" 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.002; done
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    if ! kill -0 $pid 2>/dev/null; then
+      echo "$exe ended before its window appeared:" >&2
+      cat "$config/last.log" >&2
+      exit 1
+    fi
+    sleep 0.002
+  done
   end=$(date +%s%N)
   sleep 0.3 # let the first activation finish before reading memory
   local peak heavy

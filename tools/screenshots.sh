@@ -15,7 +15,7 @@ cmake --build "$build" --target orvana orvana_report_pdf >/dev/null
 # A display of our own: the first free number from ORVANA_SHOT_DISPLAY (61) on.
 n=${ORVANA_SHOT_DISPLAY:-61}
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 config=$(mktemp -d)
 work=$(mktemp -d)
