@@ -10,7 +10,7 @@ namespace orvana {
 
 namespace {
 constexpr int kTextPadding = 8; // on each side of a tab's caption
-constexpr int kRowPadding = 6;  // above and below a caption
+constexpr int kRowPadding = 4;  // above and below a caption
 } // namespace
 
 WrappingTabBar::WrappingTabBar(QWidget* parent) : QTabBar(parent)
@@ -187,6 +187,25 @@ void WrappingTabBar::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+// Where a tab stands in its row: the style draws the closing edge only on a row's last tab.
+QStyleOptionTab::TabPosition WrappingTabBar::rowPosition(const Layout& layout, int index)
+{
+    const QRect rect = layout.rects[index];
+    bool first = true;
+    bool last = true;
+    for (const QRect& other : layout.rects) {
+        if (other.top() != rect.top() || other == rect)
+            continue;
+        if (other.left() < rect.left())
+            first = false;
+        else
+            last = false;
+    }
+    if (first && last)
+        return QStyleOptionTab::OnlyOneTab;
+    return first ? QStyleOptionTab::Beginning : last ? QStyleOptionTab::End : QStyleOptionTab::Middle;
+}
+
 void WrappingTabBar::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -203,7 +222,7 @@ void WrappingTabBar::paintEvent(QPaintEvent*)
         QStyleOptionTab option;
         initStyleOption(&option, i);
         option.rect = layout.rects[i];
-        option.position = QStyleOptionTab::Middle;
+        option.position = rowPosition(layout, i);
         option.selectedPosition = QStyleOptionTab::NotAdjacent;
         option.state &= ~QStyle::State_MouseOver;
         if (i == m_hovered) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStyleOptionTab>
 #include <QTabBar>
 
 namespace orvana {
@@ -40,6 +41,7 @@ private:
         int rows = 0;
     };
     Layout layoutFor(int width) const;
+    static QStyleOptionTab::TabPosition rowPosition(const Layout& layout, int index);
     int layoutWidth() const;
     int rowHeight() const;
     int tabWidth(int index) const;
