@@ -70,6 +70,8 @@ void TestHelpForm::designAndTexts()
         form.PageControl1->setCurrentIndex(page);
         QPlainTextEdit* memo = memos[page];
         QCOMPARE(memo->isReadOnly(), page < 3);
+        // Each text fills its page inside the page's border.
+        QCOMPARE(memo->size(), QSize(489, 405));
         const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
         QVERIFY2(lines.size() >= 20 && lines.size() <= 25, qPrintable(QString::number(lines.size())));
         // Pages 2 to 6 open with a blank line and a heading; page 1 with the thanks.
@@ -82,6 +84,18 @@ void TestHelpForm::designAndTexts()
         const QTextDocument* document = memo->document();
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             QVERIFY2(block.layout()->lineCount() <= 1, qPrintable(block.text()));
+        // Headings and their underlines stand in the middle of the text's width, within one blank.
+        const QFontMetricsF metrics(memo->font());
+        const qreal middle = (memo->viewport()->width() - 2 * document->documentMargin()) / 2;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            if (!text.startsWith(QLatin1String("   ")))
+                continue;
+            const QString heading = text.trimmed();
+            const qreal centre =
+                metrics.horizontalAdvance(text.first(text.indexOf(heading))) + metrics.horizontalAdvance(heading) / 2;
+            QVERIFY2(qAbs(centre - middle) <= metrics.horizontalAdvance(QLatin1Char(' ')), qPrintable(heading));
+        }
         const int textHeight = int(document->size().height() * QFontMetrics(memo->font()).lineSpacing());
         QVERIFY2(textHeight <= memo->viewport()->height(), qPrintable(QString::number(textHeight)));
         QCOMPARE(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
