@@ -123,6 +123,10 @@ void TestDarkTheme::mainWindowKeepsDesignedColours()
     QCOMPARE(image.pixelColor(area.topLeft() + QPoint(2, 2)), background);
     QVERIFY2(count(image, area, text) >= 20,
              qPrintable(QStringLiteral("%1 shows too little of its text colour %2").arg(field, text.name())));
+    // Its panel is lowered in the system's bevel colours, whatever its own colour: shadow above, highlight below.
+    const QRect panel = areaIn(&form, label->parentWidget());
+    QCOMPARE(image.pixelColor(panel.topLeft() + QPoint(8, 0)), QColor(160, 160, 160));
+    QCOMPARE(image.pixelColor(panel.bottomLeft() + QPoint(8, 0)), QColor(255, 255, 255));
     // The window's own face: sky blue between the result fields and the captions.
     QCOMPARE(image.pixelColor(areaIn(&form, form.centralWidget()).topLeft() + QPoint(240, 300)), QColor(166, 202, 240));
 }
@@ -146,6 +150,14 @@ void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
     const QRect heading = areaIn(&form, form.Panel1);
     QVERIFY(near(image.pixelColor(heading.topLeft() + QPoint(4, 4)), QColor(240, 240, 240), 12));
     QVERIFY(count(image, heading, Qt::red) >= 20);
+
+    // The green panel of the two buttons: raised outside, lowered just inside.
+    const QRect buttons = areaIn(&form, form.Panel2);
+    QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 0)), QColor(255, 255, 255));
+    QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 1)), QColor(160, 160, 160));
+    QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 2)), QColor(0, 128, 0));
+    QCOMPARE(image.pixelColor(buttons.bottomLeft() + QPoint(8, -1)), QColor(255, 255, 255));
+    QCOMPARE(image.pixelColor(buttons.bottomLeft() + QPoint(8, 0)), QColor(160, 160, 160));
 
     // The two big buttons: a light face with a dark caption.
     for (const QWidget* button :
@@ -182,6 +194,11 @@ void TestDarkTheme::conceptionWindowKeepsDesignedColours()
 
     QCOMPARE(image.pixelColor(4, 4), QColor(166, 202, 240));
     QCOMPARE(image.pixelColor(areaIn(&form, form.Panel1).topLeft() + QPoint(8, 200)), QColor(166, 202, 240));
+    // Its panel's raised bevel, three pixels wide, in the system's highlight and shadow.
+    const QRect panel = areaIn(&form, form.Panel1);
+    QCOMPARE(image.pixelColor(panel.topLeft() + QPoint(2, 200)), QColor(255, 255, 255));
+    QCOMPARE(image.pixelColor(panel.topRight() + QPoint(-2, 200)), QColor(160, 160, 160));
+    QCOMPARE(image.pixelColor(panel.bottomLeft() + QPoint(200, -2)), QColor(160, 160, 160));
     QVERIFY(count(image, areaIn(&form, form.Label1), Qt::blue) >= 20);
     QVERIFY(count(image, areaIn(&form, form.Label2), Qt::black) >= 20);
     QVERIFY(count(image, areaIn(&form, form.Label3), Qt::red) >= 100);
