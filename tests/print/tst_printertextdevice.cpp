@@ -16,35 +16,35 @@ namespace {
 
 constexpr int kDpi = 600;
 
-struct FontSpec {
+struct PrintFont {
     int points;
     Style style;
 };
 
-void applyFont(PrinterTextDevice& device, FontSpec spec)
+void applyFont(PrinterTextDevice& device, PrintFont face)
 {
     device.setFontName(QStringLiteral("Arial"));
-    device.setFontSize(spec.points);
-    device.setFontStyle(spec.style);
+    device.setFontSize(face.points);
+    device.setFontStyle(face.style);
 }
 
-QFontMetrics metricsOn(const RecordingPrinter& printer, FontSpec spec)
+QFontMetrics metricsOn(const RecordingPrinter& printer, PrintFont face)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(spec.points);
-    font.setBold(spec.style.testFlag(PrinterTextDevice::Bold));
-    font.setItalic(spec.style.testFlag(PrinterTextDevice::Italic));
+    font.setPointSize(face.points);
+    font.setBold(face.style.testFlag(PrinterTextDevice::Bold));
+    font.setItalic(face.style.testFlag(PrinterTextDevice::Italic));
     return QFontMetrics(font, &printer);
 }
 
-const FontSpec kRegular10{10, PrinterTextDevice::Regular};
-const FontSpec kBold10{10, PrinterTextDevice::Bold};
-const FontSpec kBold12{12, PrinterTextDevice::Bold};
-const FontSpec kBoldItalic12{12, PrinterTextDevice::Bold | PrinterTextDevice::Italic};
+const PrintFont kRegular10{10, PrinterTextDevice::Regular};
+const PrintFont kBold10{10, PrinterTextDevice::Bold};
+const PrintFont kBold12{12, PrinterTextDevice::Bold};
+const PrintFont kBoldItalic12{12, PrinterTextDevice::Bold | PrinterTextDevice::Italic};
 
 } // namespace
 
-Q_DECLARE_METATYPE(FontSpec)
+Q_DECLARE_METATYPE(PrintFont)
 
 class TestPrinterTextDevice : public QObject {
     Q_OBJECT
@@ -70,19 +70,19 @@ void TestPrinterTextDevice::initTestCase()
 
 void TestPrinterTextDevice::piecesAlignAtTheirTops_data()
 {
-    QTest::addColumn<QList<FontSpec>>("fonts");
+    QTest::addColumn<QList<PrintFont>>("fonts");
     QTest::addColumn<int>("tallestPiece");
 
-    QTest::newRow("small then tall") << QList<FontSpec>{kRegular10, kBold10, kBold12} << 2;
-    QTest::newRow("tall then small") << QList<FontSpec>{kBold12, kRegular10} << 0;
-    QTest::newRow("one font") << QList<FontSpec>{kRegular10, kRegular10, kRegular10} << 0;
+    QTest::newRow("small then tall") << QList<PrintFont>{kRegular10, kBold10, kBold12} << 2;
+    QTest::newRow("tall then small") << QList<PrintFont>{kBold12, kRegular10} << 0;
+    QTest::newRow("one font") << QList<PrintFont>{kRegular10, kRegular10, kRegular10} << 0;
 }
 
 // Pieces of one line share their top; the line is as high as its tallest piece plus 2 dots, and the next
 // line starts that far below.
 void TestPrinterTextDevice::piecesAlignAtTheirTops()
 {
-    QFETCH(QList<FontSpec>, fonts);
+    QFETCH(QList<PrintFont>, fonts);
     QFETCH(int, tallestPiece);
 
     RecordingPrinter printer(4000, 6000, kDpi);
@@ -117,8 +117,8 @@ void TestPrinterTextDevice::slightlyTallerPieceKeepsLineHeight()
 {
     // At 72 dpi one point more makes a piece one or two dots taller.
     RecordingPrinter printer(4000, 6000, 72);
-    const FontSpec first{10, PrinterTextDevice::Regular};
-    const FontSpec second{11, PrinterTextDevice::Regular};
+    const PrintFont first{10, PrinterTextDevice::Regular};
+    const PrintFont second{11, PrinterTextDevice::Regular};
     const int firstHeight = metricsOn(printer, first).height();
     const int secondHeight = metricsOn(printer, second).height();
     QVERIFY(secondHeight > firstHeight && secondHeight <= firstHeight + 2);
@@ -136,14 +136,14 @@ void TestPrinterTextDevice::slightlyTallerPieceKeepsLineHeight()
 
 void TestPrinterTextDevice::emptyLineAdvancesByCellHeight_data()
 {
-    QTest::addColumn<FontSpec>("font");
+    QTest::addColumn<PrintFont>("font");
     QTest::newRow("Arial 12 bold italic") << kBoldItalic12;
     QTest::newRow("Arial 10 regular") << kRegular10;
 }
 
 void TestPrinterTextDevice::emptyLineAdvancesByCellHeight()
 {
-    QFETCH(FontSpec, font);
+    QFETCH(PrintFont, font);
 
     RecordingPrinter printer(4000, 6000, kDpi);
     PrinterTextDevice device;
