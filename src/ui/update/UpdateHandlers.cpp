@@ -22,27 +22,6 @@ WebUpdateOptions BuildTimeUpdateOptions()
     return options;
 }
 
-// The component's designed settings. Address, port and target folder come with the options it is built with.
-void ApplyDesignSettings(WebUpdate& update)
-{
-    update.ProductInfo.Version = QStringLiteral(ORVANA_VERSION_TEXT);
-    update.ProductInfo.VersionFormat = vfStandard;
-    update.TagInfo.ProductName = QStringLiteral("mxProduct");
-    update.TagInfo.Version = QStringLiteral("mxVersion");
-    update.TagInfo.Download = QStringLiteral("mxDownload");
-    update.TagInfo.ClientFileName = QStringLiteral("mxClientSideName");
-    update.TagInfo.RunParameters = QStringLiteral("mxRunParameters");
-    update.TagInfo.Redirection = QStringLiteral("mxRedirection");
-    update.TagInfo.Author = QStringLiteral("mxAuthor");
-    update.TagInfo.Email = QStringLiteral("mxEmail");
-    update.InfoCaption.OkButton = QStringLiteral("&OK");
-    update.InfoCaption.CancelButton = QStringLiteral("&Cancel");
-    update.InfoCaption.CheckForUpdate = QStringLiteral("C&heck for updates in the future");
-    update.Options = uoRunUpdate;
-    update.UserName.clear();
-    update.Password.clear();
-}
-
 } // namespace
 
 void TOrvanaForm::Checkforupdates1Click()
@@ -61,8 +40,8 @@ void TOrvanaForm::createWebUpdate1()
     if (!factory)
         throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     const WebUpdateOptions options = m_webUpdateOptions.value_or(BuildTimeUpdateOptions());
+    // The component comes with the program's designed settings; address, port, folder and key are the options.
     WebUpdate* update = factory(this, &options);
-    ApplyDesignSettings(*update);
 
     // Some events hand values back through their reference arguments: the handlers must run directly.
     connect(update, &WebUpdate::OnBeforeGetInfo, this, &TOrvanaForm::mxWebUpdate1BeforeGetInfo, Qt::DirectConnection);
