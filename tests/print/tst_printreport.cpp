@@ -36,6 +36,16 @@ GestationResults exampleResults()
     return ComputeGestation(kLmp, kToday, true);
 }
 
+// The next report goes to a fresh recording page; printer points at it once the job has begun.
+void printOnRecordingPage(RecordingPrinter*& printer)
+{
+    CurrentPrinter::setSource([&printer] {
+        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
+        printer = recording.get();
+        return recording;
+    });
+}
+
 struct ExpectedPiece {
     int line;
     QString text;
@@ -302,11 +312,7 @@ void TestPrintReport::namesPrintAsTyped()
     QFETCH(QString, printed);
 
     RecordingPrinter* printer = nullptr;
-    CurrentPrinter::setSource([&] {
-        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
-        printer = recording.get();
-        return recording;
-    });
+    printOnRecordingPage(printer);
     MessageBoxes::setNextInput(typed);
     PrintDialog::setNextAccept();
     printFromMainWindow();
@@ -405,11 +411,7 @@ void TestPrintReport::cancelEndsSilently()
     QFETCH(int, dialogsShown);
 
     RecordingPrinter* printer = nullptr;
-    CurrentPrinter::setSource([&] {
-        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
-        printer = recording.get();
-        return recording;
-    });
+    printOnRecordingPage(printer);
     MessageBoxes::setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
     if (dialogCancelled)
         PrintDialog::setNextCancel();
