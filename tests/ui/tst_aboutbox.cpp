@@ -1,6 +1,6 @@
 #include "OrvanaConfig.h"
 #include "components/SoundPlayer.h"
-#include "components/UrlLabel.h"
+#include "widgets/UrlLabel.h"
 #include "support/TestSupport.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/main/TOrvanaForm.h"

@@ -1,5 +1,5 @@
 #include "components/DateConversion.h"
-#include "components/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 #include "support/TestSupport.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"

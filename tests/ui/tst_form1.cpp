@@ -1,6 +1,6 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
-#include "components/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 #include "support/TestSupport.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"

@@ -1,7 +1,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
-#include "components/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 #include "components/SoundPlayer.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"

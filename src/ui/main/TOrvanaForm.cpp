@@ -1,7 +1,7 @@
 #include "ui/main/TOrvanaForm.h"
 
 #include "components/Clock.h"
-#include "components/CyclingTrayIcon.h"
+#include "widgets/CyclingTrayIcon.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/ReportPrinter.h"

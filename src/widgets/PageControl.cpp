@@ -1,6 +1,6 @@
-#include "components/PageControl.h"
+#include "widgets/PageControl.h"
 
-#include "components/WrappingTabBar.h"
+#include "widgets/WrappingTabBar.h"
 
 namespace orvana {
 

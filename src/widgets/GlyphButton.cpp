@@ -1,4 +1,4 @@
-#include "components/GlyphButton.h"
+#include "widgets/GlyphButton.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

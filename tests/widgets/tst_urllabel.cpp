@@ -1,4 +1,4 @@
-#include "components/UrlLabel.h"
+#include "widgets/UrlLabel.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "components/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 
 #include "components/Clock.h"
 #include "components/DateConversion.h"

@@ -1,4 +1,4 @@
-#include "components/WrappingTabBar.h"
+#include "widgets/WrappingTabBar.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "components/CyclingTrayIcon.h"
+#include "widgets/CyclingTrayIcon.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

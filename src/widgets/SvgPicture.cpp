@@ -1,4 +1,4 @@
-#include "components/SvgPicture.h"
+#include "widgets/SvgPicture.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>

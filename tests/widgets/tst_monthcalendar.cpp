@@ -1,6 +1,6 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
-#include "components/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QAccessible>
 #include <QApplication>
