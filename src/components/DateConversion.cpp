@@ -11,7 +11,8 @@ DateNames LocaleDateNames(const QLocale& locale)
         names.longMonthNames[static_cast<std::size_t>(m - 1)] = locale.monthName(m, QLocale::LongFormat).toStdString();
     // QLocale counts Monday as 1 and Sunday as 7; the names start on Sunday.
     for (int d = 0; d < 7; ++d)
-        names.longDayNames[static_cast<std::size_t>(d)] = locale.dayName(d == 0 ? 7 : d, QLocale::LongFormat).toStdString();
+        names.longDayNames[static_cast<std::size_t>(d)] =
+            locale.dayName(d == 0 ? 7 : d, QLocale::LongFormat).toStdString();
     return names;
 }
 

@@ -25,8 +25,7 @@ void ShowStandardError(QWidget* parent, const QString& message);
 
 // Runs a handler so that an OrvanaError ends it in the standard error box; Qt lets no exception cross its
 // event loop, so every handler that can fail goes through here.
-template <typename Handler>
-bool RunGuarded(QWidget* parent, Handler&& handler)
+template <typename Handler> bool RunGuarded(QWidget* parent, Handler&& handler)
 {
     try {
         handler();

@@ -34,8 +34,8 @@ public:
 
     // The text input box: OK is the default button, Escape cancels; centred on the screen.
     // Cancel gives nullopt.
-    static std::optional<QString> inputBox(const QString& caption, const QString& prompt,
-                                           const QString& defaultText, int maxLength);
+    static std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
+                                           int maxLength);
 
     // Test seam.
     static void setNextAnswer(Answer answer);

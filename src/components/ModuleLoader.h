@@ -11,8 +11,7 @@ class ModuleLoader {
 public:
     static QFunctionPointer resolve(const char* moduleName, const char* symbol);
 
-    template <typename Function>
-    static Function* resolveAs(const char* moduleName, const char* symbol)
+    template <typename Function> static Function* resolveAs(const char* moduleName, const char* symbol)
     {
         return reinterpret_cast<Function*>(resolve(moduleName, symbol));
     }

@@ -19,7 +19,8 @@ void SoundPlayer::play(const QString& name)
     m_played.append(name);
     if (!m_backendTried) {
         m_backendTried = true;
-        if (auto* create = ModuleLoader::resolveAs<OrvanaCreateSoundBackend>("orvana_sound", "orvana_create_sound_backend"))
+        if (auto* create =
+                ModuleLoader::resolveAs<OrvanaCreateSoundBackend>("orvana_sound", "orvana_create_sound_backend"))
             m_backend.reset(create());
     }
     if (m_backend)

@@ -35,8 +35,7 @@ struct GestationResults {
 };
 
 // Without the sign (withSign false) the result carries previousSignText on unchanged.
-GestationResults ComputeGestation(DateValue lmpDate, DateValue today, bool withSign,
-                                  std::string previousSignText = {});
+GestationResults ComputeGestation(DateValue lmpDate, DateValue today, bool withSign, std::string previousSignText = {});
 
 // Decimal, locale-free, left-padded with blanks to width; never cut.
 std::string CountText(long long value, int width);

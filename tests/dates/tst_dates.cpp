@@ -61,11 +61,16 @@ void TestDates::formatDate_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("main window") << "dd mmmm yyyy" << "05 June 2024";
-    QTest::newRow("delivery") << "dddd dd mmmm yyyy" << "Wednesday 05 June 2024";
-    QTest::newRow("report") << "dddd d mmmm yyyy" << "Wednesday 5 June 2024";
-    QTest::newRow("sign lookup") << "mmdd" << "0605";
-    QTest::newRow("other characters copied") << "d/mm/yyyy (x)" << "5/06/2024 (x)";
+    QTest::newRow("main window") << "dd mmmm yyyy"
+                                 << "05 June 2024";
+    QTest::newRow("delivery") << "dddd dd mmmm yyyy"
+                              << "Wednesday 05 June 2024";
+    QTest::newRow("report") << "dddd d mmmm yyyy"
+                            << "Wednesday 5 June 2024";
+    QTest::newRow("sign lookup") << "mmdd"
+                                 << "0605";
+    QTest::newRow("other characters copied") << "d/mm/yyyy (x)"
+                                             << "5/06/2024 (x)";
 }
 
 void TestDates::formatDate()

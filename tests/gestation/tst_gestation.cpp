@@ -1,5 +1,5 @@
-#include "gestation/GestationResults.h"
 #include "dates/FormatDate.h"
+#include "gestation/GestationResults.h"
 
 #include <QtTest>
 
@@ -33,20 +33,34 @@ void TestGestation::edgeCases_data()
     QTest::addColumn<bool>("overdue");
 
     const QString toD = QStringLiteral(" days to 'D' day");
-    QTest::newRow("-10") << -10 << -1 << -3 << 40 << 10 << "-1 weeks and-3 Days" << "40 weeks and 10" + toD << false << false;
-    QTest::newRow("-7") << -7 << -1 << 0 << 41 << 0 << "-1 weeks and 0 Days" << "41 weeks and 0" + toD << false << false;
-    QTest::newRow("-3") << -3 << 0 << -3 << 39 << 10 << " 0 weeks and-3 Days" << "39 weeks and 10" + toD << false << false;
-    QTest::newRow("0") << 0 << 0 << 0 << 40 << 0 << " 0 weeks and 0 Days" << "40 weeks and 0" + toD << false << false;
-    QTest::newRow("1") << 1 << 0 << 1 << 39 << 6 << " 0 weeks and 1 Days" << "39 weeks and 6" + toD << false << false;
-    QTest::newRow("7") << 7 << 1 << 0 << 39 << 0 << " 1 weeks and 0 Days" << "39 weeks and 0" + toD << false << false;
-    QTest::newRow("38") << 38 << 5 << 3 << 34 << 4 << " 5 weeks and 3 Days" << "34 weeks and 4" + toD << false << false;
-    QTest::newRow("84") << 84 << 12 << 0 << 28 << 0 << "12 weeks and 0 Days" << "28 weeks and 0" + toD << false << false;
-    QTest::newRow("90") << 90 << 12 << 6 << 27 << 1 << "12 weeks and 6 Days" << "27 weeks and 1" + toD << false << false;
-    QTest::newRow("273") << 273 << 39 << 0 << 1 << 0 << "39 weeks and 0 Days" << "1 weeks and 0" + toD << false << false;
-    QTest::newRow("279") << 279 << 39 << 6 << 0 << 1 << "39 weeks and 6 Days" << "0 weeks and 1" + toD << false << false;
-    QTest::newRow("280") << 280 << 40 << 0 << 0 << 0 << "40 weeks and 0 Days" << "Today is 'D' Day....." << true << false;
-    QTest::newRow("281") << 281 << 40 << 1 << -1 << 6 << "40 weeks and 1 Days" << "Your baby is now overdue..." << false << true;
-    QTest::newRow("300") << 300 << 42 << 6 << -3 << 1 << "42 weeks and 6 Days" << "Your baby is now overdue..." << false << true;
+    QTest::newRow("-10") << -10 << -1 << -3 << 40 << 10 << "-1 weeks and-3 Days"
+                         << "40 weeks and 10" + toD << false << false;
+    QTest::newRow("-7") << -7 << -1 << 0 << 41 << 0 << "-1 weeks and 0 Days"
+                        << "41 weeks and 0" + toD << false << false;
+    QTest::newRow("-3") << -3 << 0 << -3 << 39 << 10 << " 0 weeks and-3 Days"
+                        << "39 weeks and 10" + toD << false << false;
+    QTest::newRow("0") << 0 << 0 << 0 << 40 << 0 << " 0 weeks and 0 Days"
+                       << "40 weeks and 0" + toD << false << false;
+    QTest::newRow("1") << 1 << 0 << 1 << 39 << 6 << " 0 weeks and 1 Days"
+                       << "39 weeks and 6" + toD << false << false;
+    QTest::newRow("7") << 7 << 1 << 0 << 39 << 0 << " 1 weeks and 0 Days"
+                       << "39 weeks and 0" + toD << false << false;
+    QTest::newRow("38") << 38 << 5 << 3 << 34 << 4 << " 5 weeks and 3 Days"
+                        << "34 weeks and 4" + toD << false << false;
+    QTest::newRow("84") << 84 << 12 << 0 << 28 << 0 << "12 weeks and 0 Days"
+                        << "28 weeks and 0" + toD << false << false;
+    QTest::newRow("90") << 90 << 12 << 6 << 27 << 1 << "12 weeks and 6 Days"
+                        << "27 weeks and 1" + toD << false << false;
+    QTest::newRow("273") << 273 << 39 << 0 << 1 << 0 << "39 weeks and 0 Days"
+                         << "1 weeks and 0" + toD << false << false;
+    QTest::newRow("279") << 279 << 39 << 6 << 0 << 1 << "39 weeks and 6 Days"
+                         << "0 weeks and 1" + toD << false << false;
+    QTest::newRow("280") << 280 << 40 << 0 << 0 << 0 << "40 weeks and 0 Days"
+                         << "Today is 'D' Day....." << true << false;
+    QTest::newRow("281") << 281 << 40 << 1 << -1 << 6 << "40 weeks and 1 Days"
+                         << "Your baby is now overdue..." << false << true;
+    QTest::newRow("300") << 300 << 42 << 6 << -3 << 1 << "42 weeks and 6 Days"
+                         << "Your baby is now overdue..." << false << true;
 }
 
 void TestGestation::edgeCases()
@@ -94,10 +108,10 @@ void TestGestation::signBoundaries_data()
         int fromMonth, fromDay, toMonth, toDay;
         const char* sign;
     } ranges[] = {
-        {1, 1, 1, 19, "Capricorn"},   {1, 20, 2, 18, "Aquarius"},    {2, 19, 3, 20, "Pisces"},
-        {3, 21, 4, 19, "Aries"},      {4, 20, 5, 20, "Taurus"},      {5, 21, 6, 21, "Gemini"},
-        {6, 22, 7, 22, "Cancer"},     {7, 23, 8, 22, "Leo"},         {8, 23, 9, 22, "Virgo"},
-        {9, 23, 10, 22, "Libra"},     {10, 23, 11, 21, "Scorpio"},   {11, 22, 12, 21, "Sagittarius"},
+        {1, 1, 1, 19, "Capricorn"},    {1, 20, 2, 18, "Aquarius"},  {2, 19, 3, 20, "Pisces"},
+        {3, 21, 4, 19, "Aries"},       {4, 20, 5, 20, "Taurus"},    {5, 21, 6, 21, "Gemini"},
+        {6, 22, 7, 22, "Cancer"},      {7, 23, 8, 22, "Leo"},       {8, 23, 9, 22, "Virgo"},
+        {9, 23, 10, 22, "Libra"},      {10, 23, 11, 21, "Scorpio"}, {11, 22, 12, 21, "Sagittarius"},
         {12, 22, 12, 31, "Capricorn"},
     };
     for (const auto& r : ranges) {

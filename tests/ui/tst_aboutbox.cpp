@@ -1,9 +1,9 @@
 #include "OrvanaConfig.h"
 #include "components/SoundPlayer.h"
-#include "widgets/UrlLabel.h"
 #include "support/TestSupport.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/UrlLabel.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "components/DateConversion.h"
-#include "widgets/MonthCalendar.h"
 #include "support/TestSupport.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QStyleFactory>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
-#include "widgets/MonthCalendar.h"
 #include "support/TestSupport.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -61,7 +61,8 @@ void TestForm1::navigationUpdatesResult_data()
     // From 1 March 2010.
     QTest::newRow("page down: a month on") << int(Qt::Key_PageDown) << 0 << "Thursday 9 July 2009";
     QTest::newRow("page up: a month back") << int(Qt::Key_PageUp) << 0 << "Monday 11 May 2009";
-    QTest::newRow("ctrl page up: a year back") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << "Sunday 8 June 2008";
+    QTest::newRow("ctrl page up: a year back")
+        << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << "Sunday 8 June 2008";
     QTest::newRow("right: a day on") << int(Qt::Key_Right) << 0 << "Tuesday 9 June 2009";
 }
 

@@ -1,9 +1,9 @@
-#include "widgets/GlyphButton.h"
-#include "widgets/PageControl.h"
-#include "widgets/WrappingTabBar.h"
 #include "support/TestSupport.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/PageControl.h"
+#include "widgets/WrappingTabBar.h"
 
 #include <QTextBlock>
 #include <QTimer>

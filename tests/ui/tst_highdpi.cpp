@@ -1,10 +1,10 @@
 #include "components/DateConversion.h"
-#include "widgets/GlyphButton.h"
-#include "widgets/MonthCalendar.h"
-#include "widgets/SvgPicture.h"
 #include "support/TestSupport.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/MonthCalendar.h"
+#include "widgets/SvgPicture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,11 +1,11 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
-#include "widgets/MonthCalendar.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QAccessible>
 #include <QMessageBox>

@@ -1,12 +1,12 @@
 #include "components/Clock.h"
-#include "widgets/CyclingTrayIcon.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
-#include "widgets/MonthCalendar.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/CyclingTrayIcon.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
-#include "widgets/MonthCalendar.h"
 #include "components/SoundPlayer.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QApplication>
 #include <QCheckBox>

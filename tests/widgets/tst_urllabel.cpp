@@ -1,5 +1,5 @@
-#include "widgets/UrlLabel.h"
 #include "support/TestSupport.h"
+#include "widgets/UrlLabel.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

@@ -1,7 +1,6 @@
 #include "ui/main/TOrvanaForm.h"
 
 #include "components/Clock.h"
-#include "widgets/CyclingTrayIcon.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/ReportPrinter.h"
@@ -12,6 +11,7 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
+#include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
 #include <QLayout>
