@@ -48,8 +48,10 @@ bool StoredAsMeant(const QSettings& written)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return false;
+        // A file whose time cannot be moved could be compared with that copy instead of the disk: not verified.
         const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
-        file.setFileTime(modified.addMSecs(1), QFileDevice::FileModificationTime);
+        if (!file.setFileTime(modified.addMSecs(1), QFileDevice::FileModificationTime))
+            return false;
     }
     const QSettings onDisk(fileName, QSettings::IniFormat);
     if (onDisk.status() != QSettings::NoError || onDisk.allKeys().size() != meant.size())

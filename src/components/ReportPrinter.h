@@ -20,8 +20,3 @@ public:
 };
 
 } // namespace orvana
-
-// Exported by the orvana_print module as orvana_print_report: prints the report for a name. Returns false
-// with the failure's message when the report failed, true when it printed or was cancelled.
-using OrvanaPrintReport = bool(QWidget* parent, const QString& name, const orvana::GestationResults& results,
-                               QString* failure);

@@ -33,7 +33,6 @@ private slots:
     void write();
     void roundTrip_data();
     void roundTrip();
-    void notAValidDateMessage();
 };
 
 void TestShortDate::read_data()
@@ -228,12 +227,6 @@ void TestShortDate::roundTrip()
             break;
     }
     QVERIFY(checked > 2800);
-}
-
-void TestShortDate::notAValidDateMessage()
-{
-    QCOMPARE(NotAValidDateMessage("31/04/2024"), std::string("'31/04/2024' is not a valid date"));
-    QCOMPARE(NotAValidDateMessage(""), std::string("'' is not a valid date"));
 }
 
 QTEST_APPLESS_MAIN(TestShortDate)

@@ -177,7 +177,9 @@ bool NetworkWebUpdate::startUpdate(const QString& fileName)
         if (!file.open(QIODevice::ReadOnly) || !m_verifier.verify(file, *signature))
             return false;
     }
-    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner);
+    // A file that cannot be made executable cannot start: a failed start.
+    if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
+        return false;
     return QProcess::startDetached(fileName, QProcess::splitCommand(m_values.RunParameters));
 }
 

@@ -2,7 +2,6 @@
 
 #include "components/Clock.h"
 #include "components/ErrorBox.h"
-#include "components/ReportPrinter.h"
 #include "components/print/CurrentPrinter.h"
 #include "components/print/PrintDialog.h"
 #include "components/print/PrinterTextDevice.h"
@@ -11,9 +10,6 @@
 #include <QObject>
 #include <QPrinter>
 #include <QScopedValueRollback>
-
-#include <exception>
-#include <type_traits>
 
 namespace orvana {
 
@@ -58,18 +54,3 @@ void ReportPrintJob::run(QWidget* parent, const QString& name, const GestationRe
 }
 
 } // namespace orvana
-
-extern "C" Q_DECL_EXPORT bool orvana_print_report(QWidget* parent, const QString& name,
-                                                  const orvana::GestationResults& results, QString* failure)
-{
-    static_assert(std::is_same_v<decltype(orvana_print_report), OrvanaPrintReport>);
-    try {
-        orvana::ReportPrintJob::run(parent, name, results);
-        return true;
-    } catch (const orvana::OrvanaError& error) {
-        *failure = error.message();
-    } catch (const std::exception& error) {
-        *failure = QString::fromLocal8Bit(error.what());
-    }
-    return false;
-}

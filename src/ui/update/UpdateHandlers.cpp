@@ -5,6 +5,7 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
 #include "components/ModuleLoader.h"
+#include "components/UpdateModule.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
 
@@ -36,12 +37,12 @@ void TOrvanaForm::Checkforupdates1Click()
 
 void TOrvanaForm::createWebUpdate1()
 {
-    auto* factory = ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update");
-    if (!factory)
+    auto* module = ModuleLoader::load<UpdateModule>("orvana_update");
+    if (!module)
         throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     const WebUpdateOptions options = m_webUpdateOptions.value_or(BuildTimeUpdateOptions());
     // The component comes with the program's designed settings; address, port, folder and key are the options.
-    WebUpdate* update = factory(this, &options);
+    WebUpdate* update = module->createWebUpdate(options, this);
 
     // Some events hand values back through their reference arguments: the handlers must run directly.
     connect(update, &WebUpdate::OnBeforeGetInfo, this, &TOrvanaForm::mxWebUpdate1BeforeGetInfo, Qt::DirectConnection);
