@@ -408,8 +408,14 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     QString caption;
     bool activeWhileShown = false;
     QPoint centreOffset;
+    // Activation reaches the window through the window system's queue, a moment after the window shows.
+    QElapsedTimer sinceShown;
     Watcher look([&] {
         if (!m_message->isVisible())
+            return false;
+        if (!sinceShown.isValid())
+            sinceShown.start();
+        if (!m_message->isActiveWindow() && sinceShown.elapsed() < 100)
             return false;
         seen = true;
         caption = m_message->panel_message->text();

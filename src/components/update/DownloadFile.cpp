@@ -6,8 +6,15 @@ namespace orvana {
 
 DownloadFile::DownloadFile(const QString& path) : m_path(path), m_file(path) {}
 
+namespace {
+
+constexpr qint64 kMaxQueuedBytes = 32 * 1024 * 1024;
+
+} // namespace
+
 DownloadFile::~DownloadFile()
 {
+    stopHashing();
     if (!m_keep)
         discard();
 }
@@ -19,19 +26,55 @@ bool DownloadFile::create(bool replaceExisting)
         return false;
     // Blocks come in large pieces from the network: Qt's own buffer would only copy them once more.
     m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (m_created)
+        m_hasher = std::thread([this] { hashBlocks(); });
     return m_created;
 }
 
-bool DownloadFile::write(QByteArrayView block)
+bool DownloadFile::write(const QByteArray& block)
 {
-    if (m_file.write(block.data(), block.size()) != block.size())
+    if (m_file.write(block) != block.size())
         return false;
-    m_hash.add(block);
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
+    m_blocks.push_back(block);
+    m_queuedBytes += block.size();
+    m_changed.notify_all();
     return true;
+}
+
+void DownloadFile::hashBlocks()
+{
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks.empty() || m_lastBlock; });
+        if (m_blocks.empty())
+            return;
+        const QByteArray block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+        lock.unlock();
+        m_hash.add(block);
+        lock.lock();
+        m_queuedBytes -= block.size();
+        m_changed.notify_all();
+    }
+}
+
+void DownloadFile::stopHashing()
+{
+    if (!m_hasher.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastBlock = true;
+    }
+    m_changed.notify_all();
+    m_hasher.join();
 }
 
 bool DownloadFile::finish()
 {
+    stopHashing();
     if (!m_file.isOpen())
         return false;
     const bool flushed = m_file.flush();
