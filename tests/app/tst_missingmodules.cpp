@@ -73,8 +73,8 @@ void TestMissingModules::printShowsTodaysBox_data()
 {
     QTest::addColumn<QString>("standIn"); // what lies where the print module should be
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QString() << QStringLiteral("(The shared library was not found|Unknown error)");
-    QTest::newRow("not a library") << QStringLiteral("text") << QStringLiteral(".*not a valid Qt plugin");
+    QTest::newRow("missing") << QString() << QStringLiteral("The shared library was not found");
+    QTest::newRow("not a library") << QStringLiteral("text") << QStringLiteral(".*is not a valid ELF object");
 }
 
 void TestMissingModules::printShowsTodaysBox()
@@ -89,6 +89,7 @@ void TestMissingModules::printShowsTodaysBox()
 
     QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_print"), reason));
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     auto* button = m_form->findChild<QAbstractButton*>(QStringLiteral("PrintResultsButton"));
     QVERIFY(button);
     button->click();
@@ -102,8 +103,9 @@ void TestMissingModules::printShowsTodaysBox()
 
 void TestMissingModules::updateCheckShowsTodaysBox()
 {
-    QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_update"),
-                                                   QStringLiteral("(The shared library was not found|Unknown error)")));
+    QTest::ignoreMessage(
+        QtWarningMsg, loadFailure(QStringLiteral("orvana_update"), QStringLiteral("The shared library was not found")));
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     auto* check = m_form->findChild<QAction*>(QStringLiteral("Checkforupdates1"));
     QVERIFY(check);
     check->trigger();
@@ -118,8 +120,8 @@ void TestMissingModules::updateCheckShowsTodaysBox()
 void TestMissingModules::soundStaysSilent()
 {
     SoundPlayer::instance().clearPlayed();
-    QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_sound"),
-                                                   QStringLiteral("(The shared library was not found|Unknown error)")));
+    QTest::ignoreMessage(
+        QtWarningMsg, loadFailure(QStringLiteral("orvana_sound"), QStringLiteral("The shared library was not found")));
     SoundPlayer::instance().play(QStringLiteral("sound2"));
     QCOMPARE(SoundPlayer::instance().played(), QStringList{QStringLiteral("sound2")});
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
