@@ -114,7 +114,7 @@ answer() { # title pattern, key: the key a user presses in that window
 }
 check_for_updates() {
     local main
-    main=$(window '^Orvana v2\.73$') || fail "the main window of 2.73 did not appear"
+    main=$(window '^Orvana v2\.73( |$)') || fail "the main window of 2.73 did not appear"
     xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
     xdotool mousemove --window "$main" 200 8 click 1 # "Check for updates" on the menu bar
     answer '^Warning$' Return      # "... Do you want to update your application now?": Yes
@@ -148,5 +148,5 @@ wait "$app" 2>/dev/null || true
 step "the installed 2.74 starts and says so"
 QT_QPA_PLATFORM=xcb "$orvana" >"$scratch/orvana-2.74.log" 2>&1 &
 pids+=($!)
-window '^Orvana v2\.74$' >/dev/null || fail "the main window of 2.74 did not appear"
+window '^Orvana v2\.74( |$)' >/dev/null || fail "the main window of 2.74 did not appear"
 echo "PASS"
