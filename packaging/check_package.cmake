@@ -1,5 +1,5 @@
 # Builds the Debian package from the build tree with CPack and checks its file list and its dependencies.
-# cmake -DBUILD_DIR=... -DAPP_ID=... -DSIZES=16,32,... -P check_package.cmake
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DVERSION=... -DSIZES=16,32,... -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(out ${BUILD_DIR}/packaging/check-package)
@@ -17,7 +17,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot read ${debs}")
 endif()
 message(STATUS "${fields}")
-if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: 2\\.73\n")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: ${version_pattern}\n")
   message(FATAL_ERROR "unexpected package name or version")
 endif()
 string(REGEX MATCH "Depends: [^\n]*" depends "${fields}")

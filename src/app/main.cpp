@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
@@ -33,6 +34,6 @@ int main(int argc, char* argv[])
     OrvanaForm.setFormMessage(&form_Message);
 
     // The program takes its own name only once every window exists.
-    orvana::ApplicationTitle::set(QStringLiteral("Orvana v2.73"));
+    orvana::ApplicationTitle::set(QStringLiteral(ORVANA_PRODUCT_TITLE));
     return app.exec();
 }
