@@ -1,6 +1,7 @@
 // Exit's writing of the settings: the five values (SaveDate twice, the calendar being on today) into an
 // ordinary settings file, and into a 10 MB one that also holds 200,000 values of other programs.
 #include "components/RegistryIniFile.h"
+#include "ui/main/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,8 @@ using namespace orvana;
 
 namespace {
 
-const QString kOrganisation = QStringLiteral("Quillmere");
-const QString kSection = QStringLiteral("Orvana v2.73");
+const QString kOrganisation = SettingsStore::kOrganisation;
+const QString kSection = SettingsStore::kSection;
 
 QByteArray OrdinaryFile()
 {
