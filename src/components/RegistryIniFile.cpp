@@ -109,13 +109,8 @@ public:
         // Unbuffered, so that a write the disk does not take fails here rather than unseen at the commit.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
-        if (file.write(*content) != content->size()) {
-            file.cancelWriting();
-            file.commit();
-            return false;
-        }
-        // Synced to the disk before it replaces the old file, which the commit leaves in place on failure.
-        if (!file.commit())
+        // Synced to the disk before it replaces the old file; on a failure the new file is dropped.
+        if (file.write(*content) != content->size() || !file.commit())
             return false;
         keepTimeApart(content->size());
         const std::optional<QByteArray> stored = ReadRegularFile(m_path);
