@@ -11,6 +11,7 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
+#include "ui/update/Tform_Message.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
@@ -85,6 +86,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
 
     RunGuarded(this, [this] { FormCreate(); });
+    m_startDay = Clock::today();
 }
 
 TOrvanaForm::~TOrvanaForm() = default;
@@ -194,13 +196,60 @@ void TOrvanaForm::ShowResults(const GestationResults& r, bool withSign)
         SoundPlayer::instance().play(QStringLiteral("sound1"));
 }
 
-void TOrvanaForm::CDateSButtonClick()
+void TOrvanaForm::setAboutBox(TAboutBox* box)
+{
+    m_aboutBox = box;
+}
+
+void TOrvanaForm::setHelpForm(THelpForm* form)
+{
+    m_helpForm = form;
+}
+
+void TOrvanaForm::setForm1(TForm1* form)
+{
+    m_form1 = form;
+}
+
+void TOrvanaForm::setFormMessage(Tform_Message* form)
+{
+    m_formMessage = form;
+}
+
+TAboutBox* TOrvanaForm::aboutBox()
+{
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(this);
+    return m_aboutBox;
+}
+
+THelpForm* TOrvanaForm::helpForm()
+{
+    if (!m_helpForm)
+        m_helpForm = new THelpForm(this);
+    return m_helpForm;
+}
+
+TForm1* TOrvanaForm::form1()
 {
     if (!m_form1)
-        return;
+        m_form1 = new TForm1(m_startDay, this);
+    return m_form1;
+}
+
+Tform_Message* TOrvanaForm::formMessage()
+{
+    if (!m_formMessage)
+        m_formMessage = new Tform_Message(this);
+    return m_formMessage;
+}
+
+void TOrvanaForm::CDateSButtonClick()
+{
+    TForm1* form = form1();
     // The two windows' outer top-left corners coincide.
-    m_form1->move(frameGeometry().topLeft());
-    m_form1->exec();
+    form->move(frameGeometry().topLeft());
+    form->exec();
 }
 
 void TOrvanaForm::PrintSButtonClick()
@@ -282,21 +331,19 @@ void TOrvanaForm::FlashingIcon1Click()
 
 void TOrvanaForm::Help3Click()
 {
-    if (!m_helpForm)
-        return;
-    m_helpForm->move(frameGeometry().topLeft());
-    m_helpForm->exec();
+    THelpForm* form = helpForm();
+    form->move(frameGeometry().topLeft());
+    form->exec();
 }
 
 void TOrvanaForm::About3Click()
 {
-    if (!m_aboutBox)
-        return;
+    TAboutBox* box = aboutBox();
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    m_aboutBox->move(frameGeometry().topLeft());
+    box->move(frameGeometry().topLeft());
     SoundPlayer::instance().play(QStringLiteral("sound2"));
-    m_aboutBox->exec();
+    box->exec();
 }
 
 void TOrvanaForm::About1Click()

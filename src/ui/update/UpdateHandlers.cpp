@@ -69,8 +69,7 @@ void TOrvanaForm::closeFormMessage()
 void TOrvanaForm::mxWebUpdate1BeforeGetInfo()
 {
     // showMessage paints at once: the request that follows may keep the event loop busy for a while.
-    if (auto* message = qobject_cast<Tform_Message*>(m_formMessage))
-        message->showMessage(QStringLiteral("Checking for an update"));
+    formMessage()->showMessage(QStringLiteral("Checking for an update"));
 }
 
 void TOrvanaForm::mxWebUpdate1NoUpdateFound()
