@@ -1,5 +1,6 @@
 #include "ui/main/TOrvanaForm.h"
 
+#include "components/Appearance.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
@@ -37,6 +38,7 @@ QString DateText(const char* pattern, DateValue date)
 TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
 {
     setupUi(this);
+    setWindowIcon(ProgramIcon());
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
