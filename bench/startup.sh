@@ -47,7 +47,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 # The three programs take turns, run after run, so a busy moment of the machine falls on all of them alike.
 names=(orvana calendar minimal)
 declare -A exe=([orvana]=$bin/orvana [calendar]=$bin/minimal_qt_window [minimal]=$bin/minimal_date_window)
-declare -A title=([orvana]="Orvana v" [calendar]="Minimal Qt calendar" [minimal]="Minimal Qt date")
+declare -A title=([orvana]="^Orvana v[0-9.]* " [calendar]="Minimal Qt calendar" [minimal]="Minimal Qt date")
 for name in "${names[@]}"; do
   measure "${exe[$name]}" "${title[$name]}" >/dev/null # warm the caches
   : >"$config/$name.runs"

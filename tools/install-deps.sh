@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev curl file
+  desktop-file-utils appstream dpkg-dev curl file lintian man-db
 )
 
 missing=()
