@@ -13,6 +13,7 @@
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
 #include "ui/update/Tform_Message.h"
+#include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ QString DateText(const char* pattern, DateValue date)
 
 } // namespace
 
-TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
+TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
 {
     setupUi(this);
     setWindowIcon(ProgramIcon());
@@ -213,11 +214,6 @@ void TOrvanaForm::setForm1(TForm1* form)
     m_form1 = form;
 }
 
-void TOrvanaForm::setFormMessage(Tform_Message* form)
-{
-    m_formMessage = form;
-}
-
 TAboutBox* TOrvanaForm::aboutBox()
 {
     if (!m_aboutBox)
@@ -242,7 +238,7 @@ TForm1* TOrvanaForm::form1()
 Tform_Message* TOrvanaForm::formMessage()
 {
     if (!m_formMessage)
-        m_formMessage = new Tform_Message(this);
+        setFormMessage(new Tform_Message(this));
     return m_formMessage;
 }
 
@@ -351,6 +347,23 @@ void TOrvanaForm::About3Click()
 void TOrvanaForm::About1Click()
 {
     About3Click();
+}
+
+void TOrvanaForm::Checkforupdates1Click()
+{
+    formMessage(); // the message window the check shows, made at the first check
+    m_updateCheck->check();
+}
+
+void TOrvanaForm::setFormMessage(Tform_Message* form)
+{
+    m_formMessage = form;
+    m_updateCheck->setFormMessage(form);
+}
+
+void TOrvanaForm::setWebUpdateOptions(const WebUpdateOptions& options)
+{
+    m_updateCheck->setOptions(options);
 }
 
 } // namespace orvana
