@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick poppler-utils trayer
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
+  ccache makeself python3
 )
 
 missing=()
