@@ -3,7 +3,6 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
-#include "components/ReportPrinter.h"
 #include "components/ScreenSnap.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
@@ -11,6 +10,7 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
+#include "ui/print/ReportPrinter.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
