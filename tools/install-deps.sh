@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick poppler-utils trayer
   libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev curl file
+  desktop-file-utils appstream dpkg-dev curl file lintian man-db
 )
 
 missing=()

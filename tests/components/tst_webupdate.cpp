@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "components/ModuleLoader.h"
 #include "components/WebUpdate.h"
 #include "components/update/InfoPageBrowser.h"
@@ -256,7 +257,7 @@ void TestWebUpdate::factoryAndSettings()
     QVERIFY(update);
     QCOMPARE(update->parent(), &owner);
     QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://www.quillmere.example/orvana/update.htm"));
-    QCOMPARE(update->ProductInfo.Version, QStringLiteral("2.73"));
+    QCOMPARE(update->ProductInfo.Version, QStringLiteral(ORVANA_VERSION_TEXT));
     QCOMPARE(update->ProductInfo.VersionFormat, vfStandard);
     QCOMPARE(update->TagInfo.ProductName, QStringLiteral("mxProduct"));
     QCOMPARE(update->TagInfo.Version, QStringLiteral("mxVersion"));

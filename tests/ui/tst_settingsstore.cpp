@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
@@ -30,7 +31,7 @@ QString settingsFolder()
 
 QString settingsFile()
 {
-    return settingsFolder() + QStringLiteral("/Orvana v2.73.conf");
+    return settingsFolder() + QStringLiteral("/" ORVANA_PRODUCT_TITLE ".conf");
 }
 
 // The file as a user would find it: every line of its one group, as written on disk.
@@ -368,7 +369,7 @@ void TestSettingsStore::hideToTrayAndBack()
     TOrvanaForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.TrayIcon1->hint(), "Orvana v2.73");
+    QCOMPARE(form.TrayIcon1->hint(), ORVANA_PRODUCT_TITLE);
     QCOMPARE(form.TrayIcon1->popupMenu(), form.PopupMenu1);
     QStringList items;
     for (const QAction* action : form.PopupMenu1->actions())
@@ -451,7 +452,7 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
-    QCOMPARE(boxes[0].text, "Failed to create key Orvana v2.73.");
+    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".");
     QVERIFY(form.isVisible());
     QVERIFY(!onTop(form));
     QVERIFY(QFileInfo(settingsFolder()).isFile());

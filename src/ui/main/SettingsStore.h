@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvanaConfig.h"
+
 #include <QString>
 
 namespace orvana {
@@ -11,7 +13,7 @@ class TOrvanaForm;
 class SettingsStore {
 public:
     static inline const QString kOrganisation = QStringLiteral("Quillmere");
-    static inline const QString kSection = QStringLiteral("Orvana v2.73");
+    static inline const QString kSection = QStringLiteral(ORVANA_PRODUCT_TITLE);
 
     // Moves the window to the stored position and loads flashingIconValue, savedDateText and
     // stayOnTopValue, in that order. A value that cannot be read throws OrvanaError; what was read

@@ -57,7 +57,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
     ImageList1 = {QIcon(QStringLiteral(":/icons/orvana-16.png")), QIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
     TrayIcon1 = new CyclingTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setHint(QStringLiteral("Orvana v2.73"));
+    TrayIcon1->setHint(QStringLiteral(ORVANA_PRODUCT_TITLE));
     TrayIcon1->setPopupMenu(PopupMenu1);
     TrayIcon1->setMainWindow(this);
 
