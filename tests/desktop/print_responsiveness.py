@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""How long a silent print server keeps the main window from answering, measured on the built program.
+"""How long a frozen print server keeps the main window from answering, measured on the built program.
 
-Starts its own X server (Xvfb on a free display) and its own CUPS server (tests/support/private-cupsd.sh on a
-free loopback port, a queue that keeps jobs in a file as the default), then the program. Prints a report for
-"Ann" with the keyboard, as a user does; while the print dialog is open the CUPS server is frozen (SIGSTOP),
-and the dialog is confirmed. From then on the main window is pinged (_NET_WM_PING, answered by the program's
-GUI thread like any click or repaint) every 20 ms for 3 s. The server is then resumed and the printed file
-must hold the report.
+Starts its own X server (Xvfb on a free display, no window manager) and its own CUPS server
+(tests/support/private-cupsd.sh on a free loopback port, with a queue that keeps jobs in a file as the
+default), then the program, and prints two reports with the keyboard, as a user does:
 
-Prints the figures; exits 1 when the main window was kept from answering for more than 200 ms after the
-dialog closed, or when the report was not printed.
+1. for "Ann", the server is frozen (SIGSTOP) the moment the print dialog has closed, while the job is being
+   handed over;
+2. for "Bea", the server is frozen while the dialog is open, and the dialog is then confirmed.
+
+Each time the main window is pinged (_NET_WM_PING, answered by the program's GUI thread like any click or
+repaint) every 20 ms for 3 s, the server is resumed, and the printed file must hold the report.
+
+Prints the figures; exits 1 when the main window was kept from answering for more than 200 ms, or when a
+report was not printed.
 
     tests/desktop/print_responsiveness.py BUILD/bin/orvana
 """
