@@ -21,7 +21,8 @@ public:
     static void Read(TOrvanaForm& form);
 
     // Writes Left, Top, FI, SaveDate and StayOnTop, then an empty SaveDate when the calendar shows
-    // today. A failing write throws OrvanaError; the writes before it stay written.
+    // today (unless SaveDate holds a text that did not read as a date), as one change of the store where
+    // nothing fails. A failing write throws OrvanaError; the writes before it stay written.
     static void Write(TOrvanaForm& form);
 };
 

@@ -11,6 +11,8 @@
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
 #include "ui/print/ReportPrinter.h"
+#include "ui/update/Tform_Message.h"
+#include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
@@ -33,7 +35,7 @@ QString DateText(const char* pattern, DateValue date)
 
 } // namespace
 
-TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
+TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
 {
     setupUi(this);
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
@@ -302,6 +304,22 @@ void TOrvanaForm::About3Click()
 void TOrvanaForm::About1Click()
 {
     About3Click();
+}
+
+void TOrvanaForm::Checkforupdates1Click()
+{
+    m_updateCheck->check();
+}
+
+void TOrvanaForm::setFormMessage(Tform_Message* form)
+{
+    m_formMessage = form;
+    m_updateCheck->setFormMessage(form);
+}
+
+void TOrvanaForm::setWebUpdateOptions(const WebUpdateOptions& options)
+{
+    m_updateCheck->setOptions(options);
 }
 
 } // namespace orvana
