@@ -214,8 +214,8 @@ void TestCupsPrinting::stoppedServerMeansNoPrinter()
 }
 
 // The server stops answering just as the dialog is confirmed. The windows go on working while the job
-// waits for it, a second report is refused with "Printing in progress", and the first one prints once the
-// server answers again.
+// waits for it, a second report is refused with "Printing in progress" (without a dialog, which would wait
+// for the server too), and the first one prints once the server answers again.
 void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
 {
     // Whatever the program does, the server answers again after a while, so a frozen program ends too.
@@ -243,10 +243,11 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     ticker.start(20);
     QTest::qWait(500);
     const bool printingWhilePaused = ReportPrintJob::isPrinting();
+    // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
     MessageBoxes::setNextInput(QStringLiteral("Bea"));
-    PrintDialog::setNextAccept();
     RunGuarded(nullptr, [] { ReportPrinter::PrintReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
-    const QStringList whilePaused = standardErrors();
+    QStringList whilePaused;
+    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
     const bool stillPaused = !resumed;
 
     watchdog.join();
@@ -258,7 +259,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QVERIFY(printingWhilePaused);
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 2);
+    QCOMPARE(PrintDialog::takeShownCount(), 1);
     QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(pdfLines(printedPdf()), kExampleLines);
 }

@@ -20,10 +20,10 @@ QString tr(const char* text)
 // One connection to the server; a read or write that waits longer than the answer timeout fails.
 class Connection {
 public:
-    Connection()
+    explicit Connection(long long ms = timeoutMs.load())
     {
-        const int ms = static_cast<int>(timeoutMs.load());
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ms, nullptr);
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, static_cast<int>(ms),
+                              nullptr);
         if (m_http)
             httpSetTimeout(m_http, ms / 1000.0, &Connection::giveUp, this);
     }
@@ -134,9 +134,9 @@ CupsClient::Lookup CupsClient::findPrinter(const QString& preferred)
     return {};
 }
 
-bool CupsClient::serverAnswers()
+bool CupsClient::serverAnswers(std::chrono::milliseconds within)
 {
-    const Connection connection;
+    const Connection connection(within.count());
     if (!connection.http())
         return true;
     ippDelete(cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));

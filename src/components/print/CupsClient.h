@@ -28,7 +28,7 @@ public:
 
     // Whether the server answers a question within the answer timeout. A server that cannot be reached
     // at all counts as answering: asking it fails at once.
-    static bool serverAnswers();
+    static bool serverAnswers(std::chrono::milliseconds within = answerTimeout());
 
     // Hands a PDF document to the printer as one job with an empty name. Returns what went wrong in the
     // user's words, or nothing once the server has accepted the whole job.

@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 #ifdef ORVANA_HAVE_CUPS
 #include "components/print/BackgroundCall.h"
 #include "components/print/CupsClient.h"
@@ -99,6 +101,23 @@ void CurrentPrinter::lookUp(Found found)
     }
     found(s.target, QString());
 #endif
+}
+
+void CurrentPrinter::checkServer(std::function<void(bool answers)> answered)
+{
+#ifdef ORVANA_HAVE_CUPS
+    if (!state().source) {
+        RunInBackground<bool>(
+            QCoreApplication::instance(),
+            [] {
+                return CupsClient::serverAnswers(
+                    std::min<std::chrono::milliseconds>(CupsClient::answerTimeout(), std::chrono::seconds(2)));
+            },
+            std::move(answered));
+        return;
+    }
+#endif
+    answered(true);
 }
 
 std::shared_ptr<PrintTarget> CurrentPrinter::last()

@@ -21,6 +21,10 @@ public:
     using Found = std::function<void(const std::shared_ptr<PrintTarget>& target, const QString& failure)>;
     static void lookUp(Found found);
 
+    // Whether the print server answers a question within a short time: where it can keep a caller waiting
+    // (CUPS), asked off the GUI thread, answered runs later on the GUI thread; otherwise at once, true.
+    static void checkServer(std::function<void(bool answers)> answered);
+
     // The printer of the last report, without asking the system; null before the first.
     static std::shared_ptr<PrintTarget> last();
 

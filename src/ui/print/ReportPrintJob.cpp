@@ -89,9 +89,16 @@ void ReportPrintJob::run(QWidget* parent, const QString& name, const GestationRe
     ++underway;
     const QPointer<QWidget> owner(parent);
     if (printing) {
-        // The server may be the one keeping the job waiting: it is not asked again.
-        RunGuarded(owner, [&] { refuseWhilePrinting(CurrentPrinter::last().get(), owner); });
-        --underway;
+        // The server may be the one keeping the job waiting, and Qt's dialog would wait for it on the GUI
+        // thread: a server that does not answer at once refuses the report without the dialog.
+        CurrentPrinter::checkServer([owner](bool answers) {
+            RunGuarded(owner, [&] {
+                if (!answers)
+                    throw OrvanaError(QObject::tr("Printing in progress"));
+                refuseWhilePrinting(CurrentPrinter::last().get(), owner);
+            });
+            --underway;
+        });
         return;
     }
     CurrentPrinter::lookUp([owner, name, results](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
