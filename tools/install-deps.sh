@@ -12,6 +12,7 @@ packages=(
   libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
+  ccache makeself python3
 )
 
 missing=()
