@@ -13,8 +13,9 @@ struct GestationResults;
 class PrintModule {
 public:
     virtual ~PrintModule() = default;
-    // Prints the report for a name: the print dialog, then one job on the chosen printer. Cancel in the dialog
-    // ends silently; failures raise OrvanaError.
+    // Prints the report for a name. The printer is looked up and the job handed over without holding up the
+    // windows, so the call may return before the report is printed; the module shows every failure in the
+    // standard error box itself.
     virtual void printReport(QWidget* parent, const QString& name, const GestationResults& results) = 0;
 };
 

@@ -12,10 +12,10 @@ struct GestationResults;
 // start path.
 class ReportPrinter {
 public:
-    // results: the main window's last computation. Its lmpDate is the calendar's date, and its week and day
-    // texts are printed as they stand, not computed again. Cancel or an empty name at the prompt ends
-    // silently, and so does Cancel in the print dialog. Failures raise OrvanaError, for RunGuarded's
-    // standard error box.
+    // results: the main window's last computation. Its dates follow from the calendar's date, and its week
+    // and day texts are printed as they stand, not computed again. Cancel or an empty name at the prompt
+    // ends silently, and so does Cancel in the print dialog. Failures reach the user in the standard error
+    // box, those of the job itself once the printer layer has answered.
     static void PrintReport(QWidget* parent, const GestationResults& results);
 };
 

@@ -1,4 +1,4 @@
-#include "components/ReportPrinter.h"
+#include "ui/print/ReportPrinter.h"
 
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
