@@ -1,7 +1,7 @@
 #include "components/SoundPlayer.h"
 
 #include "components/ModuleLoader.h"
-#include "components/SoundBackend.h"
+#include "components/SoundModule.h"
 
 namespace orvana {
 
@@ -19,9 +19,8 @@ void SoundPlayer::play(const QString& name)
     m_played.append(name);
     if (!m_backendTried) {
         m_backendTried = true;
-        if (auto* create =
-                ModuleLoader::resolveAs<OrvanaCreateSoundBackend>("orvana_sound", "orvana_create_sound_backend"))
-            m_backend.reset(create());
+        if (auto* module = ModuleLoader::load<SoundModule>("orvana_sound"))
+            m_backend = module->createSoundBackend();
     }
     if (m_backend)
         m_backend->play(QStringLiteral(":/sounds/%1.wav").arg(name));
