@@ -2,11 +2,89 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace orvana {
+
+namespace {
+
+// An icon whose pictures are made the first time it is drawn or asked about, then kept. Copies share them.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_state(std::make_shared<State>(State{std::move(make), {}}))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    // Sizes here are in device pixels, as the made icon's own engine is asked at a ratio of 1.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString iconName() override { return icon().name(); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    struct State {
+        std::function<QIcon()> make;
+        QIcon icon;
+    };
+
+    const QIcon& icon()
+    {
+        if (m_state->make)
+            m_state->icon = std::exchange(m_state->make, nullptr)();
+        return m_state->icon;
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// Fusion, whose menu bar overflow arrow is read only if a menu bar ever needs it. Qt reads it for every menu
+// bar it makes, by letting its image reader guess the format, which loads every image-format plugin installed
+// (and the libraries they need) before the first window can show.
+class DesignedStyle : public QProxyStyle {
+public:
+    explicit DesignedStyle(QStyle* fusion) : QProxyStyle(fusion) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (option || (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton))
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new DeferredIconEngine(
+            [base = QPointer<QStyle>(baseStyle()), which, widget = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
+                return base ? base->standardIcon(which, nullptr, widget) : QIcon();
+            }));
+    }
+};
+
+} // namespace
 
 void InstallFontSubstitutions()
 {
@@ -18,8 +96,8 @@ void InstallFontSubstitutions()
 
 void InstallDesignedAppearance()
 {
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new DesignedStyle(fusion));
     QPalette palette = QApplication::style()->standardPalette();
     palette.setColor(QPalette::Window, QColor(240, 240, 240));
     palette.setColor(QPalette::Button, QColor(240, 240, 240));
@@ -31,11 +109,18 @@ void InstallDesignedAppearance()
     QApplication::setFont(font);
 }
 
+QPixmap ResourcePng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;
     for (const int side : {16, 32, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/window/%1.png").arg(side), QSize(side, side));
+        icon.addPixmap(ResourcePng(QStringLiteral(":/icons/window/%1.png").arg(side)));
     return icon;
 }
 

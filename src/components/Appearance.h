@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace orvana {
 
@@ -10,6 +11,10 @@ void InstallFontSubstitutions();
 
 // A light, fixed palette and style, so the designed colours hold whatever the desktop theme is.
 void InstallDesignedAppearance();
+
+// A PNG picture of the program's own resources, read as the PNG it is. Left to guess a file's format, Qt's
+// image reader first loads every image-format plugin installed to ask each one, which slows the start.
+QPixmap ResourcePng(const QString& path);
 
 // The program icon of the windows that show it: the crying baby's face, drawn from its SVG when the program
 // was built at each size the window system is given, so that starting reads no SVG.
