@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
   libcups2-dev cups-daemon cups-client cups-core-drivers
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
   ccache makeself python3
 )
