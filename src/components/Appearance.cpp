@@ -1,6 +1,7 @@
 #include "components/Appearance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QIconEngine>
 #include <QImageReader>
@@ -20,21 +21,26 @@ namespace orvana {
 
 namespace {
 
-// An icon whose pictures are made the first time it is drawn or asked about, then kept. Copies share them.
+// An icon made the first time it is drawn or asked about, then kept (copies share it). It may come with one
+// picture drawn ahead of time, in the normal state at that picture's device size, which is shown without making
+// the icon. It draws as Qt's own pixmap and SVG icon engines do: the picture for the rectangle's device size.
 class DeferredIconEngine : public QIconEngine {
 public:
-    explicit DeferredIconEngine(std::function<QIcon()> make)
-        : m_state(std::make_shared<State>(State{std::move(make), {}}))
+    explicit DeferredIconEngine(std::function<QIcon()> make, QPixmap drawn = {})
+        : m_state(std::make_shared<State>(State{std::move(make), {}, std::move(drawn)}))
     {
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
     // Sizes here are in device pixels, as the made icon's own engine is asked at a ratio of 1.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (isDrawn(size, mode, state))
+            return m_state->drawn;
         return icon().pixmap(size, 1.0, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -45,7 +51,7 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override { return icon().isNull(); }
+    bool isNull() override { return m_state->drawn.isNull() && icon().isNull(); }
     QString iconName() override { return icon().name(); }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
     QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
@@ -54,7 +60,14 @@ private:
     struct State {
         std::function<QIcon()> make;
         QIcon icon;
+        QPixmap drawn;
     };
+
+    bool isDrawn(const QSize& size, QIcon::Mode mode, QIcon::State state) const
+    {
+        return !m_state->drawn.isNull() && mode == QIcon::Normal && state == QIcon::Off &&
+               size == m_state->drawn.size();
+    }
 
     const QIcon& icon()
     {
@@ -83,6 +96,20 @@ public:
             }));
     }
 };
+
+// Raw premultiplied RGBA pixels the build drew (tools/render_icons.cpp), row after row, of a picture of that size.
+QImage RawPixels(const QString& path, QSize size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != qsizetype(size.width()) * size.height() * 4)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGBA8888_Premultiplied)
+        .copy();
+}
 
 } // namespace
 
@@ -120,8 +147,14 @@ QIcon ProgramIcon()
 {
     QIcon icon;
     for (const int side : {16, 32, 64, 128})
-        icon.addPixmap(ResourcePng(QStringLiteral(":/icons/window/%1.png").arg(side)));
+        icon.addPixmap(
+            QPixmap::fromImage(RawPixels(QStringLiteral(":/icons/window/%1.rgba").arg(side), QSize(side, side))));
     return icon;
+}
+
+QIcon DrawnSvgIcon(const QString& svg, const QString& drawn, QSize size)
+{
+    return QIcon(new DeferredIconEngine([svg] { return QIcon(svg); }, QPixmap::fromImage(RawPixels(drawn, size))));
 }
 
 } // namespace orvana

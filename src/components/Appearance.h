@@ -16,6 +16,11 @@ void InstallDesignedAppearance();
 // image reader first loads every image-format plugin installed to ask each one, which slows the start.
 QPixmap ResourcePng(const QString& path);
 
+// The icon of one of the program's SVG pictures, whose picture at its designed size was drawn from it when the
+// program was built, as raw pixels at `drawn`: shown at that size, it reads no SVG. Other sizes and states, such
+// as those of a high-density screen, are drawn from the SVG when first needed.
+QIcon DrawnSvgIcon(const QString& svg, const QString& drawn, QSize size);
+
 // The program icon of the windows that show it: the crying baby's face, drawn from its SVG when the program
 // was built at each size the window system is given, so that starting reads no SVG.
 QIcon ProgramIcon();

@@ -37,6 +37,11 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
 {
     setupUi(this);
     setWindowIcon(ProgramIcon());
+    // The buttons' pictures, drawn at their designed size when the program was built.
+    for (const auto& [button, name] : {std::pair{PrintResultsButton, QStringLiteral("print-results")},
+                                       std::pair{LMDSpeedButton1, QStringLiteral("conception-date")}})
+        button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
+                                      QStringLiteral(":/pictures/drawn/%1.rgba").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
