@@ -152,6 +152,11 @@ QIcon ProgramIcon()
     return icon;
 }
 
+QIcon ResourcePngIcon(const QString& path)
+{
+    return QIcon(new DeferredIconEngine([path] { return QIcon(ResourcePng(path)); }));
+}
+
 QIcon DrawnSvgIcon(const QString& svg, const QString& drawn, QSize size)
 {
     return QIcon(new DeferredIconEngine([svg] { return QIcon(svg); }, QPixmap::fromImage(RawPixels(drawn, size))));

@@ -16,6 +16,9 @@ void InstallDesignedAppearance();
 // image reader first loads every image-format plugin installed to ask each one, which slows the start.
 QPixmap ResourcePng(const QString& path);
 
+// The icon of one of the program's PNG pictures, read the first time it is drawn or asked about.
+QIcon ResourcePngIcon(const QString& path);
+
 // The icon of one of the program's SVG pictures, whose picture at its designed size was drawn from it when the
 // program was built, as raw pixels at `drawn`: shown at that size, it reads no SVG. Other sizes and states, such
 // as those of a high-density screen, are drawn from the SVG when first needed.

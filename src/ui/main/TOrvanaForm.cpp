@@ -61,8 +61,8 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     N2->setObjectName(QStringLiteral("N2"));
     PopupMenu1->addAction(Exit1);
 
-    ImageList1 = {QIcon(ResourcePng(QStringLiteral(":/icons/orvana-16.png"))),
-                  QIcon(ResourcePng(QStringLiteral(":/icons/tray-empty-16.png")))};
+    ImageList1 = {ResourcePngIcon(QStringLiteral(":/icons/orvana-16.png")),
+                  ResourcePngIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
     TrayIcon1 = new CyclingTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setHint(QStringLiteral(ORVANA_PRODUCT_TITLE));
