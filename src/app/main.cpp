@@ -22,14 +22,15 @@ int main(int argc, char* argv[])
     OrvanaForm.show();
     OrvanaForm.activateWindow();
 
-    // Then, hidden, the windows its commands open, in their fixed order.
-    orvana::TAboutBox AboutBox;
+    // Then, hidden, the windows its commands open, in their fixed order. Each is transient for the main
+    // window, so that the window manager keeps it above that window, also while it stays on top.
+    orvana::TAboutBox AboutBox(&OrvanaForm);
     OrvanaForm.setAboutBox(&AboutBox);
-    orvana::THelpForm HelpForm;
+    orvana::THelpForm HelpForm(&OrvanaForm);
     OrvanaForm.setHelpForm(&HelpForm);
-    orvana::TForm1 Form1;
+    orvana::TForm1 Form1(&OrvanaForm);
     OrvanaForm.setForm1(&Form1);
-    orvana::Tform_Message form_Message;
+    orvana::Tform_Message form_Message(&OrvanaForm);
     OrvanaForm.setFormMessage(&form_Message);
 
     // The program takes its own name only once every window exists.

@@ -1,6 +1,7 @@
 #include "ui/main/SettingsStore.h"
 
 #include "components/Clock.h"
+#include "components/FramePosition.h"
 #include "components/RegistryIniFile.h"
 #include "ui/main/TOrvanaForm.h"
 
@@ -9,9 +10,9 @@ namespace orvana {
 void SettingsStore::Read(TOrvanaForm& form)
 {
     const RegistryIniFile store(kOrganisation);
-    // The stored position is taken as it is, even off the screen.
-    form.move(store.ReadInteger(kSection, QStringLiteral("Left"), form.x()), form.y());
-    form.move(form.x(), store.ReadInteger(kSection, QStringLiteral("Top"), form.y()));
+    // The stored position is the outer frame's, taken as it is, even off the screen.
+    MoveFrameTo(&form, QPoint(store.ReadInteger(kSection, QStringLiteral("Left"), form.x()), form.y()));
+    MoveFrameTo(&form, QPoint(form.x(), store.ReadInteger(kSection, QStringLiteral("Top"), form.y())));
     form.flashingIconValue = store.ReadInteger(kSection, QStringLiteral("FI"), form.flashingIconValue);
     form.savedDateText = store.ReadString(kSection, QStringLiteral("SaveDate"), QString());
     form.stayOnTopValue = store.ReadInteger(kSection, QStringLiteral("StayOnTop"), 0);

@@ -3,6 +3,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
+#include "components/FramePosition.h"
 #include "components/ReportPrinter.h"
 #include "components/ScreenSnap.h"
 #include "components/ShortDateText.h"
@@ -39,7 +40,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(620, 195);
+    MoveFrameTo(this, QPoint(620, 195));
     new ScreenSnap(this);
 
     MCal->setMaxDate(kMaxDateValue - kLongestOffset);
@@ -199,7 +200,7 @@ void TOrvanaForm::CDateSButtonClick()
     if (!m_form1)
         return;
     // The two windows' outer top-left corners coincide.
-    m_form1->move(frameGeometry().topLeft());
+    MoveFrameTo(m_form1, frameGeometry().topLeft());
     m_form1->exec();
 }
 
@@ -284,7 +285,7 @@ void TOrvanaForm::Help3Click()
 {
     if (!m_helpForm)
         return;
-    m_helpForm->move(frameGeometry().topLeft());
+    MoveFrameTo(m_helpForm, frameGeometry().topLeft());
     m_helpForm->exec();
 }
 
@@ -294,7 +295,7 @@ void TOrvanaForm::About3Click()
         return;
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    m_aboutBox->move(frameGeometry().topLeft());
+    MoveFrameTo(m_aboutBox, frameGeometry().topLeft());
     SoundPlayer::instance().play(QStringLiteral("sound2"));
     m_aboutBox->exec();
 }
