@@ -135,8 +135,10 @@ bool CyclingTrayIcon::eventFilter(QObject* watched, QEvent* event)
             m_pressPending = false;
             qApp->removeEventFilter(this);
             const auto* iconWindow = static_cast<QWidget*>(watched);
+            // Later, not while the icon's window is handling its event: bringing the window back removes the
+            // icon and with it that window.
             if (iconWindow->rect().contains(release->position().toPoint()))
-                emit OnClick();
+                QMetaObject::invokeMethod(this, &CyclingTrayIcon::OnClick, Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);
