@@ -1,18 +1,25 @@
-// Downloads a 50 MB update from a local server through the web update component and, in the same run, with
-// curl, and prints how much longer the component takes (target: at most 1.5 times curl's time).
+// The user's path of an update after the OK that starts the download: a 50 MB file written to disk, its
+// signature fetched, the file verified and started. Measured through the web update component in a GUI
+// application with a window shown, beside curl fetching the same two files from the same local server; prints
+// how much longer the component takes (target: at most 1.5 times curl's time).
 #include "components/update/NetworkWebUpdate.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace orvana;
 
@@ -21,10 +28,10 @@ namespace {
 constexpr qint64 kFileSize = 50 * 1000 * 1000;
 constexpr int kRuns = 5;
 
-// Serves the update page and the file from its own thread, so serving costs the client nothing.
+// Serves the update page, the file and its signature from its own thread, so serving costs the client nothing.
 class FileServer : public QObject {
 public:
-    explicit FileServer(QByteArray file) : m_file(std::move(file))
+    explicit FileServer(QHash<QByteArray, QByteArray> files) : m_files(std::move(files))
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -40,14 +47,10 @@ private:
     void serve(QTcpSocket* socket)
     {
         const QByteArray request = socket->readAll();
-        if (!request.startsWith("GET "))
+        const QList<QByteArray> words = request.split(' ');
+        if (words.size() < 2 || words[0] != "GET" || !m_files.contains(words[1]))
             return;
-        const bool page = request.startsWith("GET /update.htm ");
-        const QByteArray body = page ? QByteArray("<META NAME=\"mxProduct\" CONTENT=\"Orvana\">\r\n"
-                                                  "<META NAME=\"mxVersion\" CONTENT=\"9.0\">\r\n"
-                                                  "<META NAME=\"mxDownload\" CONTENT=\"127.0.0.1/update.bin\">\r\n"
-                                                  "<META NAME=\"mxClientSideName\" CONTENT=\"update.bin\">\r\n")
-                                     : m_file;
+        const QByteArray body = m_files.value(words[1]);
         socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
                       "\r\n\r\n");
         // Written in slices as the socket drains, as a real server would, not queued whole.
@@ -66,7 +69,7 @@ private:
     }
 
     QTcpServer m_server{this};
-    QByteArray m_file;
+    QHash<QByteArray, QByteArray> m_files;
 };
 
 bool holds(const QString& path, const QByteArray& expected)
@@ -75,22 +78,35 @@ bool holds(const QString& path, const QByteArray& expected)
     return file.open(QIODevice::ReadOnly) && file.readAll() == expected;
 }
 
-double timeComponent(quint16 port, const QString& folder, const QByteArray& expected)
+bool runQuietly(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// From the download's start to the file verified and started.
+double timeComponent(QWidget& window, quint16 port, const QString& folder, const QString& publicKey,
+                     const QByteArray& expected)
 {
     WebUpdateOptions options;
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = port;
     options.targetFolder = folder;
-    NetworkWebUpdate update(options);
-    update.Options = {};
+    options.publicKey = publicKey;
+    NetworkWebUpdate update(options, &window);
     QObject::connect(&update, &WebUpdate::OnBeforeShowInfo, [](bool& showInfo) { showInfo = false; });
-    QFile::remove(folder + QStringLiteral("/update.bin"));
     QElapsedTimer timer;
-    timer.start();
+    QObject::connect(&update, &WebUpdate::OnBeforeDownload, [&timer] { timer.start(); });
+    bool started = true;
+    QObject::connect(&update, &WebUpdate::OnCannotExecute, [&started] { started = false; });
+    const QString target = folder + QStringLiteral("/update.sh");
+    QFile::remove(target);
     const bool done = update.CheckForUpdate();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!done || !holds(folder + QStringLiteral("/update.bin"), expected)) {
-        std::fprintf(stderr, "the component's download failed\n");
+    if (!done || !started || !holds(target, expected)) {
+        std::fprintf(stderr, "the component's download was not verified and started\n");
         return -1;
     }
     return seconds;
@@ -98,14 +114,16 @@ double timeComponent(quint16 port, const QString& folder, const QByteArray& expe
 
 double timeCurl(quint16 port, const QString& folder, const QByteArray& expected)
 {
-    const QString target = folder + QStringLiteral("/curl.bin");
+    const QString target = folder + QStringLiteral("/curl.sh");
     QFile::remove(target);
-    QProcess curl;
+    QFile::remove(target + QStringLiteral(".minisig"));
+    const QString base = QStringLiteral("http://127.0.0.1:%1/update.sh").arg(port);
     QElapsedTimer timer;
     timer.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target,
-                                        QStringLiteral("http://127.0.0.1:%1/update.bin").arg(port)});
-    const bool done = curl.waitForFinished(120000) && curl.exitCode() == 0;
+    const bool done =
+        runQuietly(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, base,
+                    QStringLiteral("-o"), target + QStringLiteral(".minisig"), base + QStringLiteral(".minisig")});
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!done || !holds(target, expected)) {
         std::fprintf(stderr, "curl's download failed\n");
@@ -118,16 +136,47 @@ double timeCurl(quint16 port, const QString& folder, const QByteArray& expected)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
         qunsetenv(name);
     QTemporaryDir folder;
-    QByteArray file(kFileSize, Qt::Uninitialized);
-    for (qint64 i = 0; i < kFileSize; ++i)
+
+    // A program that ends at once, whatever follows its first lines.
+    QByteArray file = "#!/bin/sh\nexit 0\n";
+    const qint64 head = file.size();
+    file.resize(kFileSize);
+    for (qint64 i = head; i < kFileSize; ++i)
         file[i] = char((i * 2654435761u) >> 24);
 
+    // A key of this run, and the release's signature over the offer of the page below.
+    const QString key = folder.filePath(QStringLiteral("key"));
+    const QString signed_ = folder.filePath(QStringLiteral("signed"));
+    {
+        QFile out(signed_);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            return 2;
+    }
+    if (!runQuietly(QStringLiteral("minisign"), {"-G", "-W", "-p", key + ".pub", "-s", key + ".sec"}) ||
+        !runQuietly(QStringLiteral("minisign"), {"-S", "-s", key + ".sec", "-m", signed_, "-t",
+                                                 "product:Orvana\tversion:9.0\tfile:update.sh\tparams:"})) {
+        std::fprintf(stderr, "minisign could not make the key or the signature\n");
+        return 2;
+    }
+    QFile pub(key + ".pub");
+    QFile signature(signed_ + ".minisig");
+    if (!pub.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly))
+        return 2;
+    const QString publicKey = QString::fromLatin1(pub.readAll().trimmed().split('\n').constLast());
+
     QThread serverThread;
-    FileServer server(file);
+    FileServer server({{"/update.htm", "<META NAME=\"mxProduct\" CONTENT=\"Orvana\">\r\n"
+                                       "<META NAME=\"mxVersion\" CONTENT=\"9.0\">\r\n"
+                                       "<META NAME=\"mxDownload\" CONTENT=\"127.0.0.1/update.sh\">\r\n"
+                                       "<META NAME=\"mxClientSideName\" CONTENT=\"update.sh\">\r\n"},
+                       {"/update.sh", file},
+                       {"/update.sh.minisig", signature.readAll()}});
     server.moveToThread(&serverThread);
     serverThread.start();
     const auto stop = qScopeGuard([&] {
@@ -140,13 +189,18 @@ int main(int argc, char** argv)
     if (!listening)
         return 2;
 
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+
     // One round unmeasured: the first transfer also pays for starting Qt Network's thread and for the pages
     // of the served file.
-    if (timeComponent(server.port(), folder.path(), file) < 0 || timeCurl(server.port(), folder.path(), file) < 0)
+    if (timeComponent(window, server.port(), folder.path(), publicKey, file) < 0 ||
+        timeCurl(server.port(), folder.path(), file) < 0)
         return 2;
     double best[2] = {1e9, 1e9};
     for (int run = 0; run < kRuns; ++run) {
-        const double component = timeComponent(server.port(), folder.path(), file);
+        const double component = timeComponent(window, server.port(), folder.path(), publicKey, file);
         const double curl = timeCurl(server.port(), folder.path(), file);
         if (component < 0 || curl < 0)
             return 2;
@@ -155,7 +209,8 @@ int main(int argc, char** argv)
         std::printf("run %d: WebUpdate %.3f s, curl %.3f s\n", run + 1, component, curl);
     }
     const double ratio = best[0] / best[1];
-    std::printf("50 MB download, best of %d: WebUpdate %.3f s, curl %.3f s, ratio %.2f (target at most 1.5)\n", kRuns,
-                best[0], best[1], ratio);
+    std::printf("50 MB update downloaded, its signature fetched, verified and started, best of %d: WebUpdate %.3f s, "
+                "curl fetching both %.3f s, ratio %.2f (target at most 1.5)\n",
+                kRuns, best[0], best[1], ratio);
     return ratio <= 1.5 ? 0 : 1;
 }

@@ -45,7 +45,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 
 declare -A ms kb
 for name in orvana minimal; do
-  if [ $name = orvana ]; then exe=$bin/orvana; title="Orvana v2.73"; else exe=$bin/minimal_qt_window; title="Minimal Qt calendar"; fi
+  if [ $name = orvana ]; then exe=$bin/orvana; title="^Orvana v[0-9.]* "; else exe=$bin/minimal_qt_window; title="Minimal Qt calendar"; fi
   measure "$exe" "$title" >/dev/null # warm the caches
   : > /tmp/startup.$name
   for _ in $(seq "$runs"); do measure "$exe" "$title" >> /tmp/startup.$name; done

@@ -5,4 +5,4 @@ add_executable(bench_updatepage ${CMAKE_CURRENT_LIST_DIR}/bench_updatepage.cpp)
 target_link_libraries(bench_updatepage PRIVATE orvana_update benchmark::benchmark)
 
 add_executable(bench_download ${CMAKE_CURRENT_LIST_DIR}/bench_download.cpp)
-target_link_libraries(bench_download PRIVATE orvana_update)
+target_link_libraries(bench_download PRIVATE orvana_update Qt6::Widgets)

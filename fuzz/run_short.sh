@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-20}
-targets="fuzz_integertext fuzz_shortdate fuzz_updatepage fuzz_minisig"
+targets="fuzz_integertext fuzz_shortdate fuzz_updatepage fuzz_minisig fuzz_inifile"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

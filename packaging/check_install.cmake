@@ -1,6 +1,6 @@
 # Installs the build tree into a scratch folder and checks that a desktop finds everything it needs
 # there, in a form its tools accept.
-# cmake -DBUILD_DIR=... -DAPP_ID=... -DSIZES=16,32,... -P check_install.cmake
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DVERSION=... -DSIZES=16,32,... -P check_install.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(root ${BUILD_DIR}/packaging/check-install)
@@ -34,7 +34,7 @@ if(NOT exec_line STREQUAL "Exec=orvana" OR NOT icon_line STREQUAL "Icon=${APP_ID
   message(FATAL_ERROR "unexpected ${exec_line} / ${icon_line}")
 endif()
 file(READ ${metainfo} meta)
-foreach(needed "<release version=\"2.73\"" "<content_rating type=\"oars-1.1\"" "<screenshot type=\"default\">"
+foreach(needed "<release version=\"${VERSION}\"" "<content_rating type=\"oars-1.1\"" "<screenshot type=\"default\">"
     "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
   string(FIND "${meta}" "${needed}" at)
   if(at EQUAL -1)

@@ -1,5 +1,5 @@
 # Builds the Debian package from the build tree with CPack and checks its file list and its dependencies.
-# cmake -DBUILD_DIR=... -DAPP_ID=... -DSIZES=16,32,... -P check_package.cmake
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DVERSION=... -DSIZES=16,32,... -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(out ${BUILD_DIR}/packaging/check-package)
@@ -17,7 +17,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot read ${debs}")
 endif()
 message(STATUS "${fields}")
-if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: 2\\.73\n")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: ${version_pattern}\n")
   message(FATAL_ERROR "unexpected package name or version")
 endif()
 string(REGEX MATCH "Depends: [^\n]*" depends "${fields}")
@@ -32,7 +33,8 @@ execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE listing RESU
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot list ${debs}")
 endif()
-set(expected ./usr/bin/orvana ./usr/share/applications/${APP_ID}.desktop
+set(expected ./usr/bin/orvana ./usr/share/applications/${APP_ID}.desktop ./usr/share/doc/orvana/copyright
+  ./usr/share/doc/orvana/changelog.gz ./usr/share/man/man1/orvana.1.gz
   ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
 string(REPLACE "," ";" sizes "${SIZES}")
 foreach(size ${sizes})
@@ -50,4 +52,28 @@ endforeach()
 if(listing MATCHES "(tst_|bench_|render_icons|/include/|\\.a\n|\\.cmake\n)")
   message(FATAL_ERROR "the package holds build-only files (${CMAKE_MATCH_1}):\n${listing}")
 endif()
-message(STATUS "${debs} is complete")
+
+# Debian's own checker: any error or warning fails (informational tags do not).
+execute_process(COMMAND lintian --fail-on error,warning ${debs} RESULT_VARIABLE rc OUTPUT_VARIABLE tags
+  ERROR_VARIABLE lintian_err)
+if(NOT rc EQUAL 0 OR tags MATCHES "(^|\n)[EW]: ")
+  message(FATAL_ERROR "lintian rejects the package (${rc}):\n${tags}${lintian_err}")
+endif()
+
+# The manual page as installed renders without complaint and tells the version and both options.
+set(unpacked ${out}/unpacked)
+run(dpkg-deb -x ${debs} ${unpacked})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 LC_ALL=C.UTF-8
+    man --warnings -E UTF-8 -l ${unpacked}/usr/share/man/man1/orvana.1.gz
+  RESULT_VARIABLE rc OUTPUT_VARIABLE page ERROR_VARIABLE man_err)
+if(NOT rc EQUAL 0 OR NOT man_err STREQUAL "")
+  message(FATAL_ERROR "man cannot render the manual page (${rc}):\n${man_err}")
+endif()
+foreach(needed "orvana - pregnancy calculator" "Orvana ${VERSION}" "--help" "--version" "QT_QPA_PLATFORM"
+    "Quillmere/Orvana v${VERSION}.conf")
+  string(FIND "${page}" "${needed}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page lacks \"${needed}\":\n${page}")
+  endif()
+endforeach()
+message(STATUS "${debs} is complete and lintian clean")

@@ -87,9 +87,9 @@ for _ in $(seq 50); do [ -s "$work/site.port" ] && break; sleep 0.1; done
 
 http_proxy="http://127.0.0.1:$(cat "$work/site.port")" no_proxy= "$build/bin/orvana" >"$work/orvana.log" 2>&1 &
 app=$!
-main=$(find_window "Orvana v2.73.*")
+main=$(find_window "^Orvana v[0-9.]* .*")
 [ -n "$main" ] || { echo "the main window did not appear:" >&2; cat "$work/orvana.log" >&2; exit 1; }
-shot "Orvana v2.73.*" main-window.png
+shot "^Orvana v[0-9.]* .*" main-window.png
 
 # The conception-date window through its button's access key; a click on its calendar's selected day
 # shows a result. Escape closes it again.

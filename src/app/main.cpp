@@ -1,3 +1,5 @@
+#include "OrvanaConfig.h"
+#include "app/CommandLine.h"
 #include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
@@ -11,8 +13,12 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> answered = orvana::CommandLine::AnswerWithoutDisplay(argc, argv))
+        return *answered;
+    orvana::CommandLine::NameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::ChooseBeforeStart();
     QApplication app(argc, argv);
+    orvana::CommandLine::RefuseUnknownOptions(app);
     orvana::DisplayPlatform::ForgetChoice(choseDisplayPlatform);
     orvana::InstallFontSubstitutions();
     orvana::InstallDesignedAppearance();
@@ -34,6 +40,6 @@ int main(int argc, char* argv[])
     OrvanaForm.setFormMessage(&form_Message);
 
     // The program takes its own name only once every window exists.
-    orvana::ApplicationTitle::set(QStringLiteral("Orvana v2.73"));
+    orvana::ApplicationTitle::set(QStringLiteral(ORVANA_PRODUCT_TITLE));
     return app.exec();
 }

@@ -12,12 +12,16 @@ namespace orvana {
 // A failure that ends the handler it was raised in and reaches the user in the standard error box.
 class OrvanaError : public std::runtime_error {
 public:
-    explicit OrvanaError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit OrvanaError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // The whole message, also past a NUL character, where what() ends.
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
 };
 
 // The message as the standard error box words it: a full stop is added unless the last character is "."
-// or sorts before it.
+// or sorts before it. Control characters (from a stored text, say) are shown by their visible symbols.
 QString StandardErrorText(const QString& message);
 
 // The standard error box: the application's title as caption, an error icon and one OK button.

@@ -43,6 +43,8 @@ MessageBoxes::Answer MessageBoxes::show(QWidget* parent, Kind kind, const QStrin
 
     QMessageBox box(parent);
     box.setWindowTitle(caption);
+    // Texts carry values from outside (a page's version, a file name): shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
     case Kind::Warning: {
@@ -103,6 +105,7 @@ std::optional<QString> MessageBoxes::inputBox(QWidget* parent, const QString& ca
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(defaultText, &dialog);
     edit->setMaxLength(maxLength);
     edit->setMinimumWidth(300);

@@ -1,15 +1,25 @@
 #include "components/RegistryIniFile.h"
 
 #include "components/ErrorBox.h"
+#include "components/IniFileEditor.h"
 #include "dates/IntegerText.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QSettings>
-#include <QStringList>
+
+#ifndef Q_OS_WIN
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#endif
 
 namespace orvana {
 
@@ -33,67 +43,137 @@ bool IsEmptyData(const QVariant& value)
     }
 }
 
-// QSettings saves a file through QSaveFile, which (Qt 6.4) puts a file cut short by a full disk in place
-// and reports success. So a written file is read back from the disk and compared with what was meant.
-bool StoredAsMeant(const QSettings& written)
+OrvanaError SetDataFailure(const QString& name)
 {
-    // Taken first: both objects share QSettings' one copy of the file in memory.
-    QMap<QString, QVariant> meant;
-    for (const QString& key : written.allKeys())
-        meant.insert(key, written.value(key));
+    return OrvanaError(QStringLiteral("Failed to set data for '%1'").arg(name));
+}
 
-    const QString fileName = written.fileName();
+#ifndef Q_OS_WIN
+
+// A section path that holds anything but a regular file (or a link to one) is never opened: a named pipe
+// would keep the program waiting for a writer that never comes.
+bool IsRegularOrMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+
+// The whole file, read without ever waiting on it; nothing for anything but a readable regular file.
+std::optional<QByteArray> ReadRegularFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+// A section file, changed by editing its bytes: QSettings would rewrite the whole file for every value,
+// and could not write every foreign line back unchanged. Nothing is locked: a new file renamed over the
+// old one, so readers and other copies of the program see the one or the other whole, and the copy that
+// exits last decides, as with the registry.
+class SectionFile {
+public:
+    explicit SectionFile(const QString& path)
+        // A link stays a link: its target is changed.
+        : m_path(QFileInfo(path).canonicalFilePath())
     {
-        // QSettings reads a file it holds in memory again only when the file's time changes.
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
-        file.setFileTime(modified.addMSecs(1), QFileDevice::FileModificationTime);
+        if (m_path.isEmpty())
+            return;
+        m_original = ReadRegularFile(m_path);
+        const QFileInfo before(m_path);
+        m_originalSize = before.size();
+        m_originalTime = before.lastModified();
     }
-    const QSettings onDisk(fileName, QSettings::IniFormat);
-    if (onDisk.status() != QSettings::NoError || onDisk.allKeys().size() != meant.size())
-        return false;
-    for (auto it = meant.cbegin(); it != meant.cend(); ++it) {
-        if (onDisk.value(it.key()) != it.value())
-            return false;
-    }
-    return true;
-}
 
-bool IsFileBased()
-{
-#ifdef Q_OS_WIN
-    return false;
-#else
-    return true;
+    bool isOpen() const { return m_original.has_value(); }
+
+    // The original file with the values set, on the disk and read back: true when QSettings reads every
+    // value there as meant. A failure leaves the file as it was before.
+    bool store(const RegistryIniFile::Values& values)
+    {
+        const std::optional<QByteArray> content = IniFileEditor::withValues(*m_original, values);
+        if (!content)
+            return false;
+        QSaveFile file(m_path);
+        // Unbuffered, so that a write the disk does not take fails here rather than unseen at the commit.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        // Synced to the disk before it replaces the old file; on a failure the new file is dropped.
+        if (file.write(*content) != content->size() || !file.commit())
+            return false;
+        keepTimeApart(content->size());
+        const std::optional<QByteArray> stored = ReadRegularFile(m_path);
+        return stored && IniFileEditor::holds(*stored, values);
+    }
+
+private:
+    // QSettings takes a file of the same size and time (to the millisecond) for the one it read before.
+    void keepTimeApart(qint64 size)
+    {
+        if (size != m_originalSize || QFileInfo(m_path).lastModified() != m_originalTime)
+            return;
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(m_originalTime.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+
+    QString m_path;
+    std::optional<QByteArray> m_original;
+    qint64 m_originalSize = 0;
+    QDateTime m_originalTime;
+};
+
 #endif
-}
 
 } // namespace
 
 RegistryIniFile::RegistryIniFile(QString organisation) : m_organisation(std::move(organisation))
 {
-    if (IsFileBased())
-        QDir().mkpath(QFileInfo(location(QStringLiteral("section"))).absolutePath());
+#ifndef Q_OS_WIN
+    QDir().mkpath(QFileInfo(location(QStringLiteral("section"))).absolutePath());
+#endif
 }
 
 RegistryIniFile::~RegistryIniFile() = default;
 
 std::unique_ptr<QSettings> RegistryIniFile::open(const QString& section) const
 {
+#ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, m_organisation, section);
+#else
+    // The one file of the section, without QSettings' organisation-wide and system-wide fallbacks.
+    const QString path = location(section);
+    if (!IsRegularOrMissing(path))
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+#endif
 }
 
 QString RegistryIniFile::location(const QString& section) const
 {
+#ifdef Q_OS_WIN
     return open(section)->fileName();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + m_organisation + u'/' +
+           section + QStringLiteral(".conf");
+#endif
 }
 
 QString RegistryIniFile::readText(const QString& section, const QString& name) const
 {
     const auto settings = open(section);
-    if (!settings->contains(name))
+    if (!settings || !settings->contains(name))
         return QString();
     const QVariant value = settings->value(name);
     if (value.typeId() == QMetaType::QString)
@@ -124,22 +204,45 @@ void RegistryIniFile::WriteInteger(const QString& section, const QString& name, 
 
 void RegistryIniFile::WriteString(const QString& section, const QString& name, const QString& text)
 {
-    if (IsFileBased()) {
-        // The section is its file: create it on its own first, so that a folder that cannot be made
-        // is told apart from a value that cannot be stored.
-        QFile file(location(section));
-        if (!file.exists()) {
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-                throw OrvanaError(QStringLiteral("Failed to create key %1").arg(section));
-        }
-    }
+    WriteStrings(section, {{name, text}});
+}
+
+void RegistryIniFile::WriteStrings(const QString& section, const Values& values)
+{
+    if (values.isEmpty())
+        return;
+#ifdef Q_OS_WIN
+    // The registry stores each value on its own.
     const auto settings = open(section);
-    settings->setValue(name, text);
-    // Durable before the next write, so a failure later in a sequence keeps what came before it.
-    settings->sync();
-    if (settings->status() != QSettings::NoError || (IsFileBased() && !StoredAsMeant(*settings)))
-        throw OrvanaError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    for (const auto& [name, text] : values) {
+        settings->setValue(name, text);
+        settings->sync();
+        if (settings->status() != QSettings::NoError)
+            throw SetDataFailure(name);
+    }
+#else
+    // The section is its file: it is created on its own first, so that a folder that cannot be made is
+    // told apart from a value that cannot be stored.
+    const QString path = location(section);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw OrvanaError(QStringLiteral("Failed to create key %1").arg(section));
+    }
+    SectionFile file(path);
+    if (!file.isOpen())
+        throw SetDataFailure(values.front().first);
+    // All values as one change of the file where nothing fails.
+    if (file.store(values))
+        return;
+    // Something failed: value by value again, to find the first that cannot be stored and keep the
+    // ones before it.
+    for (qsizetype count = 1; count <= values.size(); ++count) {
+        if (!file.store(values.first(count)))
+            throw SetDataFailure(values[count - 1].first);
+    }
+#endif
 }
 
 } // namespace orvana

@@ -4,9 +4,23 @@
 
 namespace orvana {
 
+namespace {
+
+// Marks that only steer the direction of the text around them (as Arabic locales put before each
+// separator): neither separator nor field.
+bool IsDirectionMark(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 ShortDateFormat ShortDateText::formatOf(const QLocale& locale)
 {
-    const QString qtPattern = locale.dateFormat(QLocale::ShortFormat);
+    QString qtPattern = locale.dateFormat(QLocale::ShortFormat);
+    qtPattern.removeIf(IsDirectionMark);
     QStringList fields;
     QString separator;
     for (qsizetype i = 0; i < qtPattern.size();) {

@@ -67,6 +67,11 @@ struct WebUpdateOptions {
     // A page naming itself as its redirection would otherwise be read for ever.
     int maxRedirections = 10;
     qint64 maxPageBytes = 1024 * 1024;
+    // A download announcing more than this is refused before anything is written.
+    qint64 maxDownloadBytes = qint64(1) << 30;
+    // Where the file goes when TargetFolder does not exist: a folder of the user's own, made private (0700),
+    // never a world-writable one. Empty: "updates" in the user's cache location.
+    QString privateFolder;
     // A transfer that receives nothing for this long fails, so a silent server cannot hold a check for ever.
     int idleTimeoutMs = 30000;
 };
@@ -123,6 +128,9 @@ signals:
     void OnDownload(qint64 Total, qint64 Received);
     void OnAfterDownload(const QString& FileName);
     void OnDownloadError();
+    // The downloaded file failed its signature check (or no key is configured); it has been removed and is not
+    // started. OnCannotExecute follows.
+    void OnVerificationFailed(const QString& FileName);
     // The downloaded file was not started: no key, a missing or wrong signature, or the system refused it.
     void OnCannotExecute(const QString& FileName);
 };

@@ -1,7 +1,9 @@
+#include "OrvanaConfig.h"
 #include "components/ModuleLoader.h"
 #include "components/WebUpdate.h"
 #include "components/update/InfoPageBrowser.h"
 #include "components/update/NetworkWebUpdate.h"
+#include "components/update/ReleaseComment.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
@@ -40,6 +42,12 @@ struct Page {
     QByteArray runParameters = "/dev/null started";
     QByteArray redirection;
     QByteArray text = "A new version of Orvana is out.";
+
+    // The signature of file made for this page's offer.
+    QByteArray signature(const MinisignKey& key, const QByteArray& file, bool legacy = false) const
+    {
+        return key.signRelease(file, product, version, clientName, runParameters, legacy);
+    }
 
     QByteArray html() const
     {
@@ -98,6 +106,8 @@ public:
         connect(&update, &WebUpdate::OnAfterDownload, this,
                 [this](const QString& fileName) { add(QStringLiteral("AfterDownload ") + fileName); });
         connect(&update, &WebUpdate::OnDownloadError, this, [this] { add(QStringLiteral("DownloadError")); });
+        connect(&update, &WebUpdate::OnVerificationFailed, this,
+                [this](const QString& fileName) { add(QStringLiteral("VerificationFailed ") + fileName); });
         connect(&update, &WebUpdate::OnCannotExecute, this,
                 [this](const QString& fileName) { add(QStringLiteral("CannotExecute ") + fileName); });
     }
@@ -168,11 +178,16 @@ private slots:
     void existingFile_data();
     void existingFile();
     void targetFolderMissing();
+    void privateFolderMustBeOurs();
     void downloadFails_data();
     void downloadFails();
+    void plantedLinkIsNotFollowed_data();
+    void plantedLinkIsNotFollowed();
     void fileCannotBeCreated();
     void notStarted_data();
     void notStarted();
+    void releaseComment_data();
+    void releaseComment();
     void secondCheckWhileRunning_data();
     void secondCheckWhileRunning();
 
@@ -231,7 +246,7 @@ void TestWebUpdate::serveSite(const Page& page, const QByteArray& file, const QB
 {
     m_server->setBody("/update.htm", page.html());
     m_server->setBody("/files/setup.sh", file);
-    m_server->setBody("/files/setup.sh.minisig", signature.isNull() ? m_key->sign(file) : signature);
+    m_server->setBody("/files/setup.sh.minisig", signature.isNull() ? page.signature(*m_key, file) : signature);
 }
 
 QStringList TestWebUpdate::eventsUpToDownload() const
@@ -256,7 +271,7 @@ void TestWebUpdate::factoryAndSettings()
     QVERIFY(update);
     QCOMPARE(update->parent(), &owner);
     QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://www.quillmere.example/orvana/update.htm"));
-    QCOMPARE(update->ProductInfo.Version, QStringLiteral("2.73"));
+    QCOMPARE(update->ProductInfo.Version, QStringLiteral(ORVANA_VERSION_TEXT));
     QCOMPARE(update->ProductInfo.VersionFormat, vfStandard);
     QCOMPARE(update->TagInfo.ProductName, QStringLiteral("mxProduct"));
     QCOMPARE(update->TagInfo.Version, QStringLiteral("mxVersion"));
@@ -441,9 +456,9 @@ void TestWebUpdate::downloadAndStart()
     Page page;
     page.download = download;
     page.runParameters = marker.toUtf8() + " started";
-    serveSite(page, kScript, m_key->sign(kScript, legacySignature));
+    serveSite(page, kScript, page.signature(*m_key, kScript, legacySignature));
     m_server->setBody("/setup.sh", kScript);
-    m_server->setBody("/setup.sh.minisig", m_key->sign(kScript, legacySignature));
+    m_server->setBody("/setup.sh.minisig", page.signature(*m_key, kScript, legacySignature));
     if (pageWithoutLength) {
         TestHttpServer::Response response;
         response.body = page.html();
@@ -492,10 +507,17 @@ void TestWebUpdate::serverAnswersAreTakenAsTheyCome()
     const auto update = makeUpdate();
     EventLog log(*update);
 
+    bool errorBodyReceived = false;
+    connect(update.get(), &WebUpdate::OnAfterDownload, this,
+            [&](const QString& fileName) { errorBodyReceived = test::FileContent(fileName) == errorFile.body; });
+
     QVERIFY(update->CheckForUpdate());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
+                                              << QStringLiteral("VerificationFailed ") + target()
                                               << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(test::FileContent(target()), errorFile.body);
+    QVERIFY(errorBodyReceived);
+    // The signature check kept it from being started, and it is gone.
+    QVERIFY(!QFile::exists(target()));
     QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
 }
 
@@ -614,19 +636,32 @@ void TestWebUpdate::infoDialogKeptAndTickedAfresh()
 
 void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
 {
+    // A picture of this computer's own: were it read, the dialog would show a red square.
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString local = m_target->filePath(QStringLiteral("local.png"));
+    QVERIFY(red.save(local));
+    const QByteArray localUrl = QUrl::fromLocalFile(local).toEncoded();
+
     const QByteArray elsewhere = "http://127.0.0.1:" + QByteArray::number(m_server->port());
     Page page;
     page.text = "<img src=\"" + elsewhere + "/picture.png\"><a href=\"" + elsewhere +
-                "/link.htm\">link</a><img src=\"file:///etc/hostname\">";
+                "/link.htm\">link</a><img src=\"" + localUrl + "\"><img src=\"" + local.toUtf8() + "\">";
     serveSite(page);
     m_server->setBody("/picture.png", "not really a picture");
     const auto update = makeUpdate();
     EventLog log(*update);
     log.answerShowInfo = true;
     QString pageText;
+    int redPixels = -1;
     DialogAnswer dialog([&](QDialog* d) {
         auto* browser = d->findChild<QTextBrowser*>();
         pageText = browser->toPlainText();
+        const QImage shown = browser->viewport()->grab().toImage();
+        redPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                redPixels += shown.pixel(x, y) == qRgb(255, 0, 0);
         // Following the link is not possible either.
         browser->setSource(QUrl(QString::fromLatin1(elsewhere + "/link.htm")));
         QTest::qWait(100);
@@ -636,19 +671,25 @@ void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
     QVERIFY(dialog.seen);
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QVERIFY(pageText.contains(QStringLiteral("link")));
+    QCOMPARE(redPixels, 0);
 
     InfoPageBrowser browser;
-    QVERIFY(
-        !browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
-    QVERIFY(!browser.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(elsewhere + "/picture.png")))
-                 .isValid());
-    QVERIFY(!browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/picture.png"))).isValid());
-    QCOMPARE(browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("data:image/png;base64,aGVsbG8=")))
-                 .toByteArray(),
-             QByteArray("hello"));
-    QCOMPARE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("data:text/css,p%20%7B%7D")))
-                 .toByteArray(),
-             QByteArray("p {}"));
+    const auto loaded = [&](const QString& url, int type = QTextDocument::ImageResource) {
+        return browser.loadResource(type, QUrl(url)).toByteArray();
+    };
+    // Style sheets and other texts of this computer are not read either.
+    const QString localCss = m_target->filePath(QStringLiteral("local.css"));
+    {
+        QFile css(localCss);
+        QVERIFY(css.open(QIODevice::WriteOnly));
+        css.write("p { color: red }");
+    }
+    QVERIFY(loaded(QUrl::fromLocalFile(localCss).toString(), QTextDocument::StyleSheetResource).isEmpty());
+    QVERIFY(loaded(localCss, QTextDocument::StyleSheetResource).isEmpty());
+    QVERIFY(loaded(QStringLiteral("qrc:/help/how-to-use.txt"), QTextDocument::HtmlResource).isEmpty());
+    QVERIFY(loaded(QString::fromLatin1(elsewhere + "/picture.png")).isEmpty());
+    QCOMPARE(loaded(QStringLiteral("data:image/png;base64,aGVsbG8=")), QByteArray("hello"));
+    QCOMPARE(loaded(QStringLiteral("data:text/css,p%20%7B%7D"), QTextDocument::StyleSheetResource), QByteArray("p {}"));
 }
 
 void TestWebUpdate::redirection_data()
@@ -731,6 +772,12 @@ void TestWebUpdate::badClientName_data()
     QTest::newRow("backslash") << QByteArray("sub\\setup.sh");
     QTest::newRow("drive") << QByteArray("c:setup.sh");
     QTest::newRow("drive and folder") << QByteArray("C:\\setup.sh");
+    // A control character would cut the name short (NUL) or hide part of it.
+    QTest::newRow("NUL") << QByteArray("evil\0.sh", 8);
+    QTest::newRow("tab") << QByteArray("evil\t.sh");
+    QTest::newRow("escape") << QByteArray("evil\x1b[8m.sh");
+    QTest::newRow("delete") << QByteArray("evil\x7f.sh");
+    QTest::newRow("C1 control (UTF-8)") << QByteArray("evil\xc2\x9b.sh");
 }
 
 void TestWebUpdate::badClientName()
@@ -795,32 +842,39 @@ void TestWebUpdate::existingFile()
 
 void TestWebUpdate::targetFolderMissing()
 {
+    // Not the world-writable temporary folder: a private one in the user's cache.
     serveSite(Page{});
-    const QTemporaryDir temporary;
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QTemporaryDir cache;
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     const auto restore = qScopeGuard([&] {
-        if (savedTmp.isNull())
-            qunsetenv("TMPDIR");
+        if (savedCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
         else
-            qputenv("TMPDIR", savedTmp);
+            qputenv("XDG_CACHE_HOME", savedCache);
     });
     const auto update = makeUpdate();
     update->Options = {};
     update->TargetFolder = m_target->filePath(QStringLiteral("no such folder"));
     EventLog log(*update);
     QVERIFY(update->CheckForUpdate());
-    const QString inTemporary = QDir::toNativeSeparators(temporary.filePath(QStringLiteral("setup.sh")));
-    QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + inTemporary));
-    QCOMPARE(test::FileContent(inTemporary), kScript);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    QVERIFY2(folder.startsWith(cache.path() + u'/'), qPrintable(folder));
+    const QString inPrivate = QDir::toNativeSeparators(folder + QStringLiteral("/setup.sh"));
+    QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + inPrivate));
+    QCOMPARE(test::FileContent(inPrivate), kScript);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerOnly);
 
-    // A file where the folder should be counts as no folder.
-    QFile::remove(inTemporary);
+    // A file where the folder should be counts as no folder; a private folder opened to others is closed again.
+    QFile::remove(inPrivate);
+    QVERIFY(QFile::setPermissions(folder, ownerOnly | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     const QString file = m_target->filePath(QStringLiteral("plain file"));
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     update->TargetFolder = file;
     QVERIFY(update->CheckForUpdate());
-    QCOMPARE(test::FileContent(inTemporary), kScript);
+    QCOMPARE(test::FileContent(inPrivate), kScript);
+    QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerOnly);
 
     // A folder named with its trailing separator gets no second one.
     update->TargetFolder = m_target->path() + QLatin1Char('/');
@@ -828,64 +882,134 @@ void TestWebUpdate::targetFolderMissing()
     QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + target()));
 }
 
+void TestWebUpdate::privateFolderMustBeOurs()
+{
+    // A link where the private folder should be is not trusted, even to a folder that would do.
+    serveSite(Page{});
+    const QTemporaryDir elsewhere;
+    const QString link = m_target->filePath(QStringLiteral("updates"));
+    QVERIFY(QFile::link(elsewhere.path(), link));
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    options.targetFolder = m_target->filePath(QStringLiteral("no such folder"));
+    options.publicKey = m_publicKey;
+    options.privateFolder = link;
+    NetworkWebUpdate update(options);
+    EventLog log(update);
+
+    QVERIFY(!update.CheckForUpdate());
+    QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+    QVERIFY(!log.events.join(u' ').contains(QStringLiteral("GetClientFileName")));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 void TestWebUpdate::downloadFails_data()
 {
     QTest::addColumn<TestHttpServer::Response>("response");
-    // What arrived before the failure stays in the file.
-    QTest::addColumn<QByteArray>("leftInFile");
+    // The bytes of the file last reported received before the failure.
+    QTest::addColumn<qint64>("received");
 
     const QByteArray body = kScript + QByteArray(4000, '#');
     TestHttpServer::Response response;
     response.body = body;
     response.sendContentLength = false;
-    QTest::newRow("no Content-Length") << response << QByteArray();
+    QTest::newRow("no Content-Length") << response << qint64(0);
 
     response.sendContentLength = true;
     response.contentLength = "12abc";
-    QTest::newRow("Content-Length no whole number") << response << QByteArray();
+    QTest::newRow("Content-Length no whole number") << response << qint64(0);
 
     response.contentLength = "-5";
-    QTest::newRow("negative Content-Length") << response << QByteArray();
+    QTest::newRow("negative Content-Length") << response << qint64(0);
+
+    // Refused on the announcement alone, before a byte is written.
+    response.contentLength = QByteArray::number((qint64(1) << 30) + 1);
+    QTest::newRow("Content-Length over 1 GiB") << response << qint64(0);
 
     response.contentLength.reset();
     response.bodyBytesSent = 1000;
-    QTest::newRow("short body") << response << body.left(1000);
+    QTest::newRow("short body") << response << qint64(1000);
 
     response.bodyBytesSent = -1;
     response.contentLength = QByteArray::number(body.size() - 100);
     response.chunked = true;
-    QTest::newRow("longer body than announced") << response << body;
+    // Cut off with its first block, which holds more than announced.
+    QTest::newRow("longer body than announced") << response << qint64(0);
 
     response.contentLength = QByteArray::number(body.size() + 100);
-    QTest::newRow("shorter chunked body than announced") << response << body;
+    QTest::newRow("shorter chunked body than announced") << response << qint64(body.size());
 
     response.contentLength.reset();
     response.chunked = false;
     response.bodyBytesSent = 1000;
     response.silentAfterPart = true;
-    QTest::newRow("body stalls") << response << body.left(1000);
+    QTest::newRow("body stalls") << response << qint64(1000);
 
     TestHttpServer::Response silent;
     silent.silent = true;
-    QTest::newRow("no answer") << silent << QByteArray();
+    QTest::newRow("no answer") << silent << qint64(0);
 }
 
 void TestWebUpdate::downloadFails()
 {
     QFETCH(TestHttpServer::Response, response);
-    QFETCH(QByteArray, leftInFile);
+    QFETCH(qint64, received);
     serveSite(Page{});
     m_server->setResponse("/files/setup.sh", response);
     const auto update = makeUpdate(500);
     EventLog log(*update);
+    bool madeBeforeBody = false;
+    log.onBeforeDownload = [&] { log.progress.clear(); };
+    connect(update.get(), &WebUpdate::OnDownload, this,
+            [&] { madeBeforeBody = madeBeforeBody || QFile::exists(target()); });
 
     QVERIFY(!update->CheckForUpdate());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
     QVERIFY(!update->isRunning());
-    // The file was made before anything came, and what was written stays.
-    QVERIFY(QFile::exists(target()));
-    QCOMPARE(test::FileContent(target()), leftInFile);
+    QCOMPARE(log.progress.isEmpty() ? 0 : log.progress.constLast().second, received);
+    QCOMPARE(madeBeforeBody, received > 0);
+    // Nothing of a failed download stays behind to block the next check.
+    QVERIFY(!QFile::exists(target()));
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+
+    serveSite(Page{});
+    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(test::FileContent(target()), kScript);
+}
+
+void TestWebUpdate::plantedLinkIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file") << false;
+    QTest::newRow("link to nothing") << true;
+}
+
+void TestWebUpdate::plantedLinkIsNotFollowed()
+{
+    QFETCH(bool, dangling);
+    serveSite(Page{});
+    const QString victim = m_target->filePath(QStringLiteral("victim"));
+    if (!dangling) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    // Planted between the check for an existing file and the download, where the race would be won.
+    bool planted = false;
+    log.onBeforeDownload = [&] { planted = QFile::link(victim, target()); };
+
+    QVERIFY(!update->CheckForUpdate());
+    QVERIFY(planted);
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
+    QCOMPARE(QFile::exists(victim), !dangling);
+    if (!dangling)
+        QCOMPARE(test::FileContent(victim), QByteArray("precious"));
+    // The link is not ours to remove.
+    QVERIFY(QFileInfo(target()).isSymLink());
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
 }
 
 void TestWebUpdate::fileCannotBeCreated()
@@ -909,23 +1033,26 @@ void TestWebUpdate::notStarted_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("signature");
     QTest::addColumn<QString>("publicKey");
+    QTest::addColumn<bool>("verified");
 
-    QTest::newRow("signature missing") << kScript << "missing"
-                                       << "ours";
-    QTest::newRow("signature of other content") << kScript << "other content"
-                                                << "ours";
-    QTest::newRow("signature malformed") << kScript << "malformed"
-                                         << "ours";
-    QTest::newRow("signature by another key") << kScript << "other key"
-                                              << "ours";
+    const QString ours = QStringLiteral("ours");
+    QTest::newRow("signature missing") << kScript << "missing" << ours << false;
+    QTest::newRow("signature of other content") << kScript << "other content" << ours << false;
+    QTest::newRow("signature malformed") << kScript << "malformed" << ours << false;
+    QTest::newRow("signature by another key") << kScript << "other key" << ours << false;
     QTest::newRow("no key configured") << kScript << "good"
-                                       << "none";
+                                       << "none" << false;
     QTest::newRow("key malformed") << kScript << "good"
-                                   << "malformed";
-    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good"
-                                 << "ours";
-    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good"
-                                             << "ours";
+                                   << "malformed" << false;
+    // A good signature of the file, but made for another offer than the page's.
+    QTest::newRow("signed without an offer") << kScript << "minisign's own comment" << ours << false;
+    QTest::newRow("signed for another version") << kScript << "version:2.70" << ours << false;
+    QTest::newRow("signed for another file name") << kScript << "file:other.sh" << ours << false;
+    QTest::newRow("signed for other parameters") << kScript << "params:--other" << ours << false;
+    QTest::newRow("signed for another product") << kScript << "product:Other" << ours << false;
+    QTest::newRow("offer named twice") << kScript << "twice" << ours << false;
+    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good" << ours << true;
+    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good" << ours << true;
 }
 
 void TestWebUpdate::notStarted()
@@ -933,19 +1060,37 @@ void TestWebUpdate::notStarted()
     QFETCH(QByteArray, file);
     QFETCH(QString, signature);
     QFETCH(QString, publicKey);
+    QFETCH(bool, verified);
 
     const QString marker = m_target->filePath(QStringLiteral("marker"));
     Page page;
     page.runParameters = marker.toUtf8() + " started";
     QByteArray signatureText;
     if (signature == QLatin1String("good"))
-        signatureText = m_key->sign(file);
+        signatureText = page.signature(*m_key, file);
     else if (signature == QLatin1String("other content"))
-        signatureText = m_key->sign(file + "\necho more\n");
+        signatureText = page.signature(*m_key, file + "\necho more\n");
     else if (signature == QLatin1String("malformed"))
-        signatureText = m_key->sign(file).left(60);
+        signatureText = page.signature(*m_key, file).left(60);
     else if (signature == QLatin1String("other key"))
-        signatureText = MinisignKey().sign(file);
+        signatureText = page.signature(MinisignKey(), file);
+    else if (signature == QLatin1String("minisign's own comment"))
+        signatureText = m_key->sign(file);
+    else if (signature == QLatin1String("twice"))
+        signatureText =
+            m_key->sign(file, false,
+                        QString::fromUtf8("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:" + page.runParameters +
+                                          "\tversion:2.74"));
+    else if (signature != QLatin1String("missing")) {
+        Page other = page;
+        const QList<QByteArray> field = signature.toUtf8().split(':');
+        QByteArray& value = field[0] == "version"  ? other.version
+                            : field[0] == "file"   ? other.clientName
+                            : field[0] == "params" ? other.runParameters
+                                                   : other.product;
+        value = field[1];
+        signatureText = other.signature(*m_key, file);
+    }
     serveSite(page, file, signatureText);
     if (signature == QLatin1String("missing"))
         m_server->setResponse("/files/setup.sh.minisig", TestHttpServer::Response{});
@@ -954,17 +1099,55 @@ void TestWebUpdate::notStarted()
     const auto restoreKey = qScopeGuard([this] { m_publicKey = m_key->publicKeyLine(); });
     const auto update = makeUpdate();
     EventLog log(*update);
+    QByteArray received;
+    connect(update.get(), &WebUpdate::OnAfterDownload, this,
+            [&](const QString& fileName) { received = test::FileContent(fileName); });
 
     // The download itself succeeded, so the check does too.
     QVERIFY(update->CheckForUpdate());
-    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
-                                              << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(test::FileContent(target()), file);
-    const bool verified = signature == QLatin1String("good") && publicKey == QLatin1String("ours");
-    // Only a file that passed the check is made executable.
-    QCOMPARE(QFileInfo(target()).permission(QFileDevice::ExeOwner), verified);
+    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
+    if (!verified)
+        expected << QStringLiteral("VerificationFailed ") + target();
+    QCOMPARE(log.events, expected << QStringLiteral("CannotExecute ") + target());
+    QCOMPARE(received, file);
+    // A file that was not started does not stay: the next check must not find it in the way.
+    QVERIFY(!QFile::exists(target()));
     QTest::qWait(200);
     QVERIFY(!QFile::exists(marker));
+}
+
+void TestWebUpdate::releaseComment_data()
+{
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("the offer") << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x") << true;
+    QTest::newRow("other order, other fields")
+        << QByteArray("timestamp:1\tparams:-q x\tfile:setup.sh\tproduct:Orvana\tversion:2.74\thashed") << true;
+    QTest::newRow("field missing") << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh") << false;
+    QTest::newRow("empty parameters differ")
+        << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:") << false;
+    QTest::newRow("value with more after it")
+        << QByteArray("product:Orvana\tversion:2.74 \tfile:setup.sh\tparams:-q x") << false;
+    QTest::newRow("spaces instead of tabs")
+        << QByteArray("product:Orvana version:2.74 file:setup.sh params:-q x") << false;
+    QTest::newRow("field twice") << QByteArray("product:Orvana\tversion:2.74\tversion:2.74\tfile:setup.sh\tparams:-q x")
+                                 << false;
+    QTest::newRow("name in capitals") << QByteArray("PRODUCT:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x")
+                                      << false;
+}
+
+void TestWebUpdate::releaseComment()
+{
+    QFETCH(QByteArray, comment);
+    QFETCH(bool, matches);
+    WebUpdatePageValues offer;
+    offer.ProductName = QStringLiteral("Orvana");
+    offer.Version = QStringLiteral("2.74");
+    offer.ClientFileName = QStringLiteral("setup.sh");
+    offer.RunParameters = QStringLiteral("-q x");
+    offer.Download = QStringLiteral("not bound: the file itself is what is signed");
+    QCOMPARE(ReleaseComment::matches(comment, offer), matches);
+    QCOMPARE(ReleaseComment::format(offer), QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x"));
 }
 
 void TestWebUpdate::secondCheckWhileRunning_data()

@@ -1,3 +1,4 @@
+#include "components/ShortDateText.h"
 #include "dates/ShortDateFormat.h"
 
 #include <QtTest>
@@ -34,6 +35,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void notAValidDateMessage();
+    void localeFormat_data();
+    void localeFormat();
 };
 
 void TestShortDate::read_data()
@@ -234,6 +237,35 @@ void TestShortDate::notAValidDateMessage()
 {
     QCOMPARE(NotAValidDateMessage("31/04/2024"), std::string("'31/04/2024' is not a valid date"));
     QCOMPARE(NotAValidDateMessage(""), std::string("'' is not a valid date"));
+}
+
+void TestShortDate::localeFormat_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("en_US") << "en_US"
+                           << "m/d/yyyy"
+                           << "/";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "dd.mm.yyyy"
+                           << ".";
+    // "d\u200F/M\u200F/yyyy": the right-to-left marks are neither separator nor field.
+    QTest::newRow("ar_EG") << "ar_EG"
+                           << "d/m/yyyy"
+                           << "/";
+}
+
+void TestShortDate::localeFormat()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, pattern);
+    QFETCH(QString, separator);
+    const ShortDateFormat format = ShortDateText::formatOf(QLocale(locale));
+    QCOMPARE(QString::fromStdString(format.pattern), pattern);
+    QCOMPARE(QString::fromStdString(format.separator), separator);
+    const DateValue date = DateFromCivil(2026, 2, 28);
+    QCOMPARE(ShortDateText::read(ShortDateText::write(date, QLocale(locale)), date, QLocale(locale)), date);
 }
 
 QTEST_APPLESS_MAIN(TestShortDate)

@@ -56,4 +56,11 @@ QByteArray MinisignKey::sign(const QByteArray& data, bool legacy, const QString&
     return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
 }
 
+QByteArray MinisignKey::signRelease(const QByteArray& data, const QByteArray& product, const QByteArray& version,
+                                    const QByteArray& file, const QByteArray& params, bool legacy) const
+{
+    const QByteArray comment = "product:" + product + "\tversion:" + version + "\tfile:" + file + "\tparams:" + params;
+    return sign(data, legacy, QString::fromUtf8(comment));
+}
+
 } // namespace orvana::test

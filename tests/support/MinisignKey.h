@@ -15,6 +15,9 @@ public:
     QString publicKeyLine() const { return m_publicKeyLine; }
     // The .minisig text for data; prehashed ("ED") unless legacy asks for the plain form ("Ed").
     QByteArray sign(const QByteArray& data, bool legacy = false, const QString& trustedComment = {}) const;
+    // The .minisig text of a release: its trusted comment names the offer of the update page, tab-separated.
+    QByteArray signRelease(const QByteArray& data, const QByteArray& product, const QByteArray& version,
+                           const QByteArray& file, const QByteArray& params, bool legacy = false) const;
 
 private:
     QTemporaryDir m_dir;

@@ -28,6 +28,8 @@ void ResetToday()
 QString UseTemporarySettingsFolder()
 {
     static QTemporaryDir folder;
+    // The settings store finds its folder as QSettings does by default, from XDG_CONFIG_HOME.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     return folder.path();

@@ -29,7 +29,7 @@ void TestAboutBox::design()
     QCOMPARE(box.windowTitle(), "About the Author and Program");
     QCOMPARE(box.size(), QSize(515, 566));
     QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(box.Label5->text(), "Orvana v2.73");
+    QCOMPARE(box.Label5->text(), ORVANA_PRODUCT_TITLE);
     QCOMPARE(box.StaticText8->text(), "This program was conceived in England");
     QCOMPARE(box.LMDSpeedButton1->text(), "Return to Program");
     QCOMPARE(box.StaticText1->text(), TAboutBox::DevelopmentToolText() + "\nAny comments please contact me at :-");

@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "support/TestSupport.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
@@ -76,7 +77,7 @@ void TestHelpForm::designAndTexts()
         QVERIFY2(lines.size() >= 20 && lines.size() <= 25, qPrintable(QString::number(lines.size())));
         // Pages 2 to 6 open with a blank line and a heading; page 1 with the thanks.
         if (page == 0)
-            QVERIFY(lines.first().startsWith("Thank you for using Orvana v2.73"));
+            QVERIFY(lines.first().startsWith("Thank you for using " ORVANA_PRODUCT_TITLE));
         else
             QVERIFY(lines.first().trimmed().isEmpty() && lines[2].trimmed().startsWith("---"));
 

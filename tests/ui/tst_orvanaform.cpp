@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
@@ -169,7 +170,7 @@ void TestOrvanaForm::designShowsCaptionsAndLimits()
 {
     TOrvanaForm form;
     QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
-    QVERIFY(form.windowTitle().startsWith("Orvana v2.73"));
+    QVERIFY(form.windowTitle().startsWith(ORVANA_PRODUCT_TITLE " — "));
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                     Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
     QCOMPARE(form.Label6->text(), "How many weeks & days pregnant ->");

@@ -1,3 +1,4 @@
+#include "OrvanaConfig.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
@@ -15,7 +16,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvana;
 
@@ -30,7 +34,7 @@ QString settingsFolder()
 
 QString settingsFile()
 {
-    return settingsFolder() + QStringLiteral("/Orvana v2.73.conf");
+    return settingsFolder() + QStringLiteral("/" ORVANA_PRODUCT_TITLE ".conf");
 }
 
 // The file as a user would find it: every line of its one group, as written on disk.
@@ -55,6 +59,36 @@ void storeRaw(const QByteArray& lines)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[General]\n" + lines);
 }
+
+// Counts how often the settings file is replaced while it lives: each rewrite renames a new file onto it.
+class RewriteCounter {
+public:
+    RewriteCounter() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(settingsFolder()).constData(), IN_MOVED_TO);
+    }
+    ~RewriteCounter() { ::close(m_fd); }
+    RewriteCounter(const RewriteCounter&) = delete;
+    RewriteCounter& operator=(const RewriteCounter&) = delete;
+
+    int rewrites() const
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size; (size = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && QFile::decodeName(event->name) == QFileInfo(settingsFile()).fileName())
+                    ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
 
 // Runs the event loop around an action and tells whether the program was told to end.
 bool endsTheProgram(const std::function<void()>& action)
@@ -89,7 +123,8 @@ private slots:
     }
     void init()
     {
-        QFile::remove(settingsFolder()); // a file left where the folder belongs
+        QCoreApplication::processEvents(); // the quit that an exit of the test before posted
+        QFile::remove(settingsFolder());   // a file left where the folder belongs
         QDir(settingsFolder()).removeRecursively();
         SoundPlayer::instance().clearPlayed();
         MessageBoxes::clear();
@@ -116,7 +151,14 @@ private slots:
     void flashingAlternatesFaceAndNothing();
     void withoutTrayMinimiseUsesTheTaskBar();
     void folderThatCannotBeMadeKeepsTheProgramOpen();
-    // Last: a failed write can stay pending in QSettings' in-process copy of the file.
+    void foreignContentIsKeptByteForByte_data();
+    void foreignContentIsKeptByteForByte();
+    void exitRewritesTheFileOnce();
+    void notARegularFileIsAnUnreadableStore_data();
+    void notARegularFileIsAnUnreadableStore();
+    void linkedFileStaysLinked();
+    void controlCharactersOfASavedDateAreShown();
+    void rightToLeftLocaleWritesAndReadsPlainDates();
     void failureMidwayKeepsEarlierValues();
 };
 
@@ -280,26 +322,35 @@ void TestSettingsStore::saveDateAtExit()
 
 void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow_data()
 {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<DateValue>("todayAtExit");
-    QTest::addColumn<QString>("written");
     const DateValue today = DateFromCivil(2025, 3, 17);
-    QTest::newRow("exit on today: emptied") << today << QString();
-    QTest::newRow("exit another day: kept") << today + 1 << QString("32/13/2024");
+    // Kept until the user picks a date, also by an exit on the day the calendar opened on.
+    QTest::newRow("impossible date, exit on today") << "C"
+                                                    << "32/13/2024" << today;
+    QTest::newRow("impossible date, exit another day") << "C"
+                                                       << "32/13/2024" << today + 1;
+    // Written day first, read after a switch to month first.
+    QTest::newRow("day-month text under month-day, exit on today") << "en_US"
+                                                                   << "15/03/2024" << today;
 }
 
 void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
 {
+    QFETCH(QString, locale);
+    QFETCH(QString, stored);
     QFETCH(DateValue, todayAtExit);
-    QFETCH(QString, written);
 
-    storeRaw("Left=300\nTop=40\nFI=1\nSaveDate=32/13/2024\nStayOnTop=1\n");
+    QLocale::setDefault(QLocale(locale));
+    storeRaw("Left=300\nTop=40\nFI=1\nSaveDate=" + stored.toUtf8() + "\nStayOnTop=1\n");
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     TOrvanaForm form;
 
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
-    QCOMPARE(boxes[0].text, "'32/13/2024' is not a valid date.");
+    QCOMPARE(boxes[0].text, "'" + stored + "' is not a valid date.");
     QCOMPARE(form.pos(), QPoint(300, 40));
     QVERIFY(!onTop(form));
     QVERIFY(!form.Stayontop1->isChecked());
@@ -309,11 +360,22 @@ void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
     QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
     for (QWidget* caption : captions(form))
         QVERIFY(!caption->isHidden());
-    QCOMPARE(form.savedDateText, "32/13/2024");
+    QCOMPARE(form.savedDateText, stored);
 
     test::SetToday(todayAtExit);
     form.Exit1Click();
-    QCOMPARE(storedLines().value("SaveDate"), written);
+    QCOMPARE(storedLines().value("SaveDate"), stored);
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+
+    // The next run says it again; a date picked on the calendar then replaces the text.
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm next;
+    QCOMPARE(MessageBoxes::takeRequests().size(), 1);
+    next.show();
+    QTest::mouseClick(next.MCal, Qt::LeftButton, {}, next.MCal->dayRect(ToQDate(Clock::today() - 9)).center());
+    next.Exit1Click();
+    QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(Clock::today() - 9));
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestSettingsStore::savedDeliveryDayPlaysTheSound()
@@ -368,7 +430,7 @@ void TestSettingsStore::hideToTrayAndBack()
     TOrvanaForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.TrayIcon1->hint(), "Orvana v2.73");
+    QCOMPARE(form.TrayIcon1->hint(), ORVANA_PRODUCT_TITLE);
     QCOMPARE(form.TrayIcon1->popupMenu(), form.PopupMenu1);
     QStringList items;
     for (const QAction* action : form.PopupMenu1->actions())
@@ -451,16 +513,170 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
-    QCOMPARE(boxes[0].text, "Failed to create key Orvana v2.73.");
+    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".");
     QVERIFY(form.isVisible());
     QVERIFY(!onTop(form));
     QVERIFY(QFileInfo(settingsFolder()).isFile());
 }
 
+void TestSettingsStore::foreignContentIsKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Lines that QSettings would not write back as they were.
+    QTest::newRow("stray binary bytes") << QByteArrayLiteral("Left=1\n\\\xbb\x00=\x01\n\xff\xfe garbage\n")
+                                        << QByteArrayLiteral("[Other]\nkey=\"quoted, kept\"\n");
+    QTest::newRow("empty section name") << QByteArrayLiteral("Top=2\n")
+                                        << QByteArrayLiteral("[]\nx=1\n[Other]\n; a comment\nk = v\n");
+    QTest::newRow("crlf and odd spacing")
+        << QByteArrayLiteral("  FI = 0 \r\nname=\"a;b\" ; note\r\n") << QByteArrayLiteral("[Other]\r\ny=2\r\n");
+}
+
+void TestSettingsStore::foreignContentIsKeptByteForByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    storeRaw(before + after);
+    TOrvanaForm form;
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    form.move(150, 60);
+    form.show();
+    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+
+    // Every value as written, read the way the next start reads it.
+    const QSettings stored(settingsFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Left").toString(), "150");
+    QCOMPARE(stored.value("Top").toString(), "60");
+    QCOMPARE(stored.value("FI").toString(), "0");
+    QCOMPARE(stored.value("SaveDate").toString(), "");
+    QCOMPARE(stored.value("StayOnTop").toString(), "0");
+    // And the rest of the file as it was.
+    const QByteArray content = test::FileContent(settingsFile());
+    QVERIFY(content.endsWith(after));
+    for (const QByteArray& line : before.split('\n')) {
+        if (!line.trimmed().startsWith("Left") && !line.trimmed().startsWith("Top") && !line.trimmed().startsWith("FI"))
+            QVERIFY2(content.contains(line), line.constData());
+    }
+}
+
+void TestSettingsStore::exitRewritesTheFileOnce()
+{
+    storeRaw("Left=1\nTop=2\nFI=0\nSaveDate=\nStayOnTop=0\n");
+    TOrvanaForm form;
+    form.show();
+    const RewriteCounter counter;
+    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); })); // the calendar on today: SaveDate twice
+    QCOMPARE(counter.rewrites(), 1);
+    QCOMPARE(storedLines().value("Left"), QString::number(form.x()));
+}
+
+void TestSettingsStore::notARegularFileIsAnUnreadableStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to a named pipe") << "link";
+}
+
+void TestSettingsStore::notARegularFileIsAnUnreadableStore()
+{
+    QFETCH(QString, kind);
+    QDir().mkpath(settingsFolder());
+    const QByteArray path = QFile::encodeName(settingsFile());
+    if (kind == "pipe") {
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(settingsFile()));
+    } else {
+        QCOMPARE(mkfifo(QFile::encodeName(g_folder + "/pipe").constData(), 0600), 0);
+        QVERIFY(QFile::link(g_folder + "/pipe", settingsFile()));
+    }
+    // A start that waits on the pipe never shows a window: end it rather than hang.
+    alarm(60);
+    TOrvanaForm form;
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QCOMPARE(form.pos(), QPoint(620, 195));
+    QCOMPARE(form.MCal->Date(), Clock::today());
+    form.show();
+
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    QVERIFY(!endsTheProgram([&] { form.FileCLick->trigger(); }));
+    alarm(0);
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, "Failed to set data for 'Left'");
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFileInfo(settingsFile()).isFile());
+    QFile::remove(g_folder + "/pipe");
+    QFile::remove(settingsFile());
+    QDir().rmdir(settingsFile());
+}
+
+void TestSettingsStore::linkedFileStaysLinked()
+{
+    QDir().mkpath(settingsFolder());
+    const QString target = g_folder + "/elsewhere.conf";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nLeft=44\nTop=55\n");
+    }
+    QVERIFY(QFile::link(target, settingsFile()));
+    TOrvanaForm form;
+    QCOMPARE(form.pos(), QPoint(44, 55));
+    form.move(66, 77);
+    form.Exit1Click();
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(QFileInfo(settingsFile()).isSymLink());
+    QCOMPARE(storedLines().value("Left"), "66");
+    QVERIFY(test::FileContent(target).contains("Top=77\n"));
+    QFile::remove(settingsFile());
+    QFile::remove(target);
+}
+
+void TestSettingsStore::controlCharactersOfASavedDateAreShown()
+{
+    // QSettings' escapes: a NUL and a tab inside the stored text.
+    storeRaw("SaveDate=01/03/2024\\0x\\tz\n");
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form;
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QString::fromUtf8("'01/03/2024\u2400x\u2409z' is not a valid date."));
+    QCOMPARE(form.savedDateText, QString::fromUtf8("01/03/2024\0x\tz", 14));
+
+    form.Exit1Click(); // on today, and still kept as it was
+    QCOMPARE(storedLines().value("SaveDate"), "01/03/2024\\0x\\tz");
+}
+
+void TestSettingsStore::rightToLeftLocaleWritesAndReadsPlainDates()
+{
+    // Arabic locales mark each separator with a right-to-left mark: "d\u200F/M\u200F/yyyy".
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    storeRaw("SaveDate=1/3/2024\n");
+    {
+        TOrvanaForm form;
+        QVERIFY(MessageBoxes::takeRequests().isEmpty());
+        QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 3, 1));
+        form.show();
+        const DateValue chosen = DateFromCivil(2024, 2, 28);
+        form.MCal->setDate(chosen);
+        QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(chosen)).center());
+        form.Exit1Click();
+    }
+    QCOMPARE(storedLines().value("SaveDate"), "28/2/2024");
+    TOrvanaForm next;
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QCOMPARE(next.MCal->Date(), DateFromCivil(2024, 2, 28));
+    QLocale::setDefault(QLocale::c());
+}
+
 void TestSettingsStore::failureMidwayKeepsEarlierValues()
 {
     // A full disk, in small: files of this process may not grow past what the settings file needs for
-    // Left, Top and FI, so SaveDate no longer fits. The long value leaves room for QSettings' lock file.
+    // Left, Top and FI, so SaveDate no longer fits.
     storeRaw("Left=1\nTop=2\nZ=" + QByteArray(300, 'z') + "\n");
     const qint64 before = QFileInfo(settingsFile()).size();
     std::signal(SIGXFSZ, SIG_IGN);

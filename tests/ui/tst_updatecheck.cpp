@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -39,8 +40,10 @@ const QString kQuestion = QStringLiteral("You are using version 2.73, but versio
                                          "download at the author's website.\r\n"
                                          "Do you want to update your application now?");
 const QString kDownloaded = QStringLiteral("Update has been downloaded.");
+const QString kNotVerified = QStringLiteral("The downloaded update could not be verified and was not started.");
 
-QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters)
+QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters,
+                      const QByteArray& clientName = "setup.sh")
 {
     QByteArray page = "<html><head><title>Orvana</title>\r\n";
     const auto meta = [&page](const QByteArray& name, const QByteArray& value) {
@@ -49,7 +52,7 @@ QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters
     meta("mxProduct", "Orvana");
     meta("mxVersion", version);
     meta("mxDownload", "127.0.0.1/files/setup.sh");
-    meta("mxClientSideName", "setup.sh");
+    meta("mxClientSideName", clientName);
     meta("mxRunParameters", runParameters);
     return page + "</head><body><p>Orvana " + version + " is out.</p></body></html>\r\n";
 }
@@ -102,13 +105,15 @@ private slots:
     void componentCreatedOnFirstCheck();
     void courses_data();
     void courses();
+    void markupFromThePageShownAsItIs();
     void messageShownDuringCheckThenMainRecomputes();
     void secondClickWhileRunningIsRefused();
 
 private:
-    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, ExistingFile };
+    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, OtherOffer, ExistingFile };
     void serve(const QByteArray& version, Site site);
     void clickCheckForUpdates();
+    WebUpdate* webUpdate() const { return m_form->findChild<WebUpdate*>(QStringLiteral("mxWebUpdate1")); }
     QString target() const { return m_target->filePath(QStringLiteral("setup.sh")); }
     QString marker() const { return m_target->filePath(QStringLiteral("marker")); }
 
@@ -174,7 +179,10 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     file.body = kScript;
     file.sendContentLength = site != Site::NoContentLength;
     m_server->setResponse("/files/setup.sh", file);
-    m_server->setBody("/files/setup.sh.minisig", m_key->sign(site == Site::WrongSignature ? "another file" : kScript));
+    const QByteArray params = marker().toUtf8() + " started";
+    m_server->setBody("/files/setup.sh.minisig",
+                      m_key->signRelease(site == Site::WrongSignature ? "another file" : kScript, "Orvana",
+                                         site == Site::OtherOffer ? "2.70" : version, "setup.sh", params));
     if (site == Site::ExistingFile) {
         QFile existing(target());
         QVERIFY(existing.open(QIODevice::WriteOnly));
@@ -186,7 +194,7 @@ void TestUpdateCheck::clickCheckForUpdates()
 {
     // "Check for updates" stands on the menu bar itself; the whole check runs inside the click.
     QMenuBar* bar = m_form->menuBar();
-    const QRect item = bar->actionGeometry(m_form->Checkforupdates1);
+    const QRect item = bar->actionGeometry(m_form->findChild<QAction*>(QStringLiteral("Checkforupdates1")));
     QVERIFY(item.isValid());
     QTest::mouseClick(bar, Qt::LeftButton, {}, item.center());
 }
@@ -210,11 +218,11 @@ void TestUpdateCheck::messageWindowAsDesigned()
 void TestUpdateCheck::componentCreatedOnFirstCheck()
 {
     serve("2.73", Site::Normal);
-    QVERIFY(!m_form->mxWebUpdate1);
+    QVERIFY(!webUpdate());
     MessageBoxes::setNextAnswer(Answer::Ok);
     clickCheckForUpdates();
 
-    WebUpdate* update = m_form->mxWebUpdate1;
+    WebUpdate* update = webUpdate();
     QVERIFY(update);
     QCOMPARE(update->parent(), m_form.get());
     QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://127.0.0.1/update.htm"));
@@ -229,7 +237,7 @@ void TestUpdateCheck::componentCreatedOnFirstCheck()
     // Later checks use the same component and read the page afresh.
     MessageBoxes::setNextAnswer(Answer::Ok);
     clickCheckForUpdates();
-    QCOMPARE(m_form->mxWebUpdate1, update);
+    QCOMPARE(webUpdate(), update);
     QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm"}));
     QCOMPARE(describe(MessageBoxes::takeRequests()),
              QStringList({box(Kind::Error, kLatest), box(Kind::Error, kLatest)}));
@@ -266,9 +274,16 @@ void TestUpdateCheck::courses_data()
     QTest::newRow("downloaded, verified and started")
         << QByteArray("2.74") << int(Site::Normal) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << true;
+    // A file that fails its check is not started, the user is told so, and it is removed.
+    const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    const QStringList notVerified{question, willDownload, box(Kind::Information, kDownloaded),
+                                  box(Kind::Error, kNotVerified)};
     QTest::newRow("wrong signature: downloaded, not started")
-        << QByteArray("2.74") << int(Site::WrongSignature) << yes << QStringLiteral("ok")
-        << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << false;
+        << QByteArray("2.74") << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified
+        << QByteArray() << false;
+    QTest::newRow("signature made for another version: not started")
+        << QByteArray("2.74") << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified
+        << QByteArray() << false;
     QTest::newRow("no Content-Length: download fails")
         << QByteArray("2.74") << int(Site::NoContentLength) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Error, kNoConnection)} << QByteArray() << false;
@@ -314,8 +329,9 @@ void TestUpdateCheck::courses()
         expected.replace(QLatin1String("<target>"), target());
     QCOMPARE(describe(MessageBoxes::takeRequests()), boxes);
     QVERIFY(m_message->isHidden());
-    QVERIFY(!m_form->mxWebUpdate1->isRunning());
+    QVERIFY(!webUpdate()->isRunning());
     QCOMPARE(test::FileContent(target()), fileAfter);
+    QCOMPARE(QFile::exists(target()), !fileAfter.isEmpty());
     if (started) {
         QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
     } else {
@@ -323,6 +339,44 @@ void TestUpdateCheck::courses()
         QTest::qWait(300);
         QVERIFY(!QFile::exists(marker()));
     }
+}
+
+void TestUpdateCheck::markupFromThePageShownAsItIs()
+{
+    // The page comes over plain HTTP: whatever it says is text, and the path shown is the path written.
+    const QByteArray version = "3.<font color=red size=7>HACKED</font>";
+    const QByteArray clientName = "<font size=7 color=red>BIG.sh";
+    const QByteArray params = marker().toUtf8() + " started";
+    serve(version, Site::Normal);
+    m_server->setBody("/update.htm", updatePage(version, params, clientName));
+    m_server->setBody("/files/setup.sh.minisig", m_key->signRelease(kScript, "Orvana", version, clientName, params));
+    const QString written = m_target->filePath(QString::fromUtf8(clientName));
+
+    // The real boxes this time, answered with Return as a user would: Yes, then OK each time.
+    QStringList shown;
+    QList<Qt::TextFormat> formats;
+    Watcher answer([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+            return false;
+        modal->setProperty("answered", true);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown << box->text();
+            formats << box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textFormat();
+        }
+        QTest::keyClick(modal, Qt::Key_Return);
+        return false;
+    });
+    clickCheckForUpdates();
+
+    QCOMPARE(shown, QStringList({QStringLiteral("You are using version 2.73, but version %1 is available to \r\n"
+                                                "download at the author's website.\r\n"
+                                                "Do you want to update your application now?")
+                                     .arg(QString::fromUtf8(version)),
+                                 QStringLiteral("Update will be downloaded to ") + written, kDownloaded}));
+    QCOMPARE(formats, QList<Qt::TextFormat>(3, Qt::PlainText));
+    QCOMPARE(test::FileContent(written), kScript);
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
 }
 
 void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
@@ -354,8 +408,14 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     QString caption;
     bool activeWhileShown = false;
     QPoint centreOffset;
+    // Activation reaches the window through the window system's queue, a moment after the window shows.
+    QElapsedTimer sinceShown;
     Watcher look([&] {
         if (!m_message->isVisible())
+            return false;
+        if (!sinceShown.isValid())
+            sinceShown.start();
+        if (!m_message->isActiveWindow() && sinceShown.elapsed() < 100)
             return false;
         seen = true;
         caption = m_message->panel_message->text();
@@ -396,7 +456,7 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
     Watcher again([&] {
         if (!m_message->isVisible())
             return false;
-        runningThen = m_form->mxWebUpdate1 && m_form->mxWebUpdate1->isRunning();
+        runningThen = webUpdate() && webUpdate()->isRunning();
         clickCheckForUpdates();
         clickedAgain = true;
         return true;

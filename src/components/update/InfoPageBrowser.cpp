@@ -1,5 +1,7 @@
 #include "components/update/InfoPageBrowser.h"
 
+#include <QImage>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace orvana {
@@ -10,15 +12,23 @@ InfoPageBrowser::InfoPageBrowser(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
 }
 
-QVariant InfoPageBrowser::loadResource(int /*type*/, const QUrl& name)
+QVariant InfoPageBrowser::loadResource(int type, const QUrl& name)
 {
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
-        return {};
+    // Never a null answer: for one, the document reads local files (file:, qrc:, plain paths) itself. A picture
+    // must even be a real one, a single clear pixel, or the image handler goes and loads the name as a path.
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0) {
+        if (type == QTextDocument::ImageResource) {
+            QImage nothing(1, 1, QImage::Format_ARGB32);
+            nothing.fill(Qt::transparent);
+            return nothing;
+        }
+        return QByteArray();
+    }
     // data:[<media type>][;base64],<data>
     const QByteArray path = name.path(QUrl::FullyEncoded).toLatin1();
     const qsizetype comma = path.indexOf(',');
     if (comma < 0)
-        return {};
+        return QByteArray();
     const QByteArray header = path.left(comma);
     const QByteArray data = QByteArray::fromPercentEncoding(path.mid(comma + 1));
     if (header.endsWith(";base64"))

@@ -113,30 +113,60 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QByt
 
 MinisignVerifier::MinisignVerifier(const QString& publicKey) : m_key(parsePublicKey(publicKey.toLatin1())) {}
 
+MinisignHash::MinisignHash()
+{
+    static_assert(sizeof(crypto_generichash_state) <= sizeof(m_state));
+    sodiumReady();
+    crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(m_state.data()), nullptr, 0,
+                            crypto_generichash_BYTES_MAX);
+}
+
+void MinisignHash::add(QByteArrayView block)
+{
+    crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(m_state.data()),
+                              reinterpret_cast<const unsigned char*>(block.data()),
+                              static_cast<unsigned long long>(block.size()));
+}
+
+MinisignHash::Digest MinisignHash::digest() const
+{
+    static_assert(crypto_generichash_BYTES_MAX == std::tuple_size_v<Digest>);
+    auto state = m_state;
+    Digest digest{};
+    crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state.data()), digest.data(), digest.size());
+    return digest;
+}
+
 bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) const
 {
+    return verifiedComment(content, signatureText).has_value();
+}
+
+std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, QByteArrayView signatureText,
+                                                            const MinisignHash* hashed) const
+{
     if (!m_key || !sodiumReady())
-        return false;
+        return std::nullopt;
     const auto signature = parseSignature(signatureText);
     if (!signature || signature->keyId != m_key->keyId)
-        return false;
+        return std::nullopt;
 
     bool contentGood = false;
     if (signature->prehashed) {
-        crypto_generichash_state state;
-        crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-        QByteArray block(1 << 16, Qt::Uninitialized);
-        for (;;) {
-            const qint64 read = content.read(block.data(), block.size());
-            if (read < 0)
-                return false;
-            if (read == 0)
-                break;
-            crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()),
-                                      static_cast<unsigned long long>(read));
+        MinisignHash own;
+        if (!hashed) {
+            QByteArray block(1 << 16, Qt::Uninitialized);
+            for (;;) {
+                const qint64 read = content.read(block.data(), block.size());
+                if (read < 0)
+                    return std::nullopt;
+                if (read == 0)
+                    break;
+                own.add(QByteArrayView(block.constData(), read));
+            }
+            hashed = &own;
         }
-        std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
-        crypto_generichash_final(&state, digest.data(), digest.size());
+        const MinisignHash::Digest digest = hashed->digest();
         contentGood = verifyDetached(
             signature->signature,
             QByteArrayView(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())), *m_key);
@@ -145,12 +175,14 @@ bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) 
         contentGood = verifyDetached(signature->signature, whole, *m_key);
     }
     if (!contentGood)
-        return false;
+        return std::nullopt;
 
     QByteArray signedComment(reinterpret_cast<const char*>(signature->signature.data()),
                              qsizetype(signature->signature.size()));
     signedComment.append(signature->trustedComment);
-    return verifyDetached(signature->globalSignature, signedComment, *m_key);
+    if (!verifyDetached(signature->globalSignature, signedComment, *m_key))
+        return std::nullopt;
+    return signature->trustedComment;
 }
 
 } // namespace orvana

@@ -11,6 +11,21 @@ class QIODevice;
 
 namespace orvana {
 
+// BLAKE2b-512 of content fed block by block: what a prehashed minisign signature covers. A download feeds
+// its blocks here as they arrive, so a large file is not read a second time to be verified.
+class MinisignHash {
+public:
+    using Digest = std::array<unsigned char, 64>;
+
+    MinisignHash();
+    void add(QByteArrayView block);
+    // The digest of everything added so far; more may be added after.
+    Digest digest() const;
+
+private:
+    alignas(64) std::array<unsigned char, 384> m_state{};
+};
+
 // Checks minisign signatures (Ed25519, plain "Ed" and BLAKE2b-prehashed "ED") against one trusted public key,
 // trusted comment included. Parsing is separate from checking, so either can be fed anything.
 class MinisignVerifier {
@@ -43,6 +58,10 @@ public:
     // Reads the content to its end. True only for a well-formed signature by this key, over this content and
     // its trusted comment.
     bool verify(QIODevice& content, QByteArrayView signatureText) const;
+    // The trusted comment of a signature that verify() accepts; nothing otherwise. A prehashed signature is
+    // checked against hashed, when given, instead of reading the content.
+    std::optional<QByteArray> verifiedComment(QIODevice& content, QByteArrayView signatureText,
+                                              const MinisignHash* hashed = nullptr) const;
 
 private:
     std::optional<PublicKey> m_key;

@@ -1,5 +1,7 @@
 #include "components/update/NetworkWebUpdate.h"
 
+#include "components/update/DownloadFile.h"
+#include "components/update/ReleaseComment.h"
 #include "components/update/UpdateAddress.h"
 #include "components/update/UpdateInfoDialog.h"
 #include "components/update/UpdatePageReader.h"
@@ -12,7 +14,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QWidget>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace orvana {
 
@@ -81,7 +90,8 @@ bool NetworkWebUpdate::CheckForUpdate()
     emit OnGetClientFileName(fileName);
 
     const QFileInfo existing(fileName);
-    if (existing.exists() || existing.isSymLink()) {
+    const bool exists = existing.exists() || existing.isSymLink();
+    if (exists) {
         bool overwrite = Options.testFlag(uoOverwrite);
         emit OnClientFileExists(fileName, overwrite);
         if (!overwrite) {
@@ -91,17 +101,33 @@ bool NetworkWebUpdate::CheckForUpdate()
     }
 
     emit OnBeforeDownload(fileName);
-    if (!download(fileName)) {
+    DownloadFile file(fileName);
+    if (!file.create(exists) || !download(file)) {
+        file.discard();
         emit OnDownloadError();
         return false;
     }
     emit OnAfterDownload(fileName);
 
-    if (Options.testFlag(uoRunUpdate)) {
-        if (!startUpdate(fileName))
-            emit OnCannotExecute(fileName);
-        else if (Options.testFlag(uoTerminate))
+    if (!Options.testFlag(uoRunUpdate)) {
+        file.keep();
+        return true;
+    }
+    switch (startUpdate(file)) {
+    case Start::Started:
+        file.keep();
+        if (Options.testFlag(uoTerminate))
             QCoreApplication::quit();
+        break;
+    case Start::NotVerified:
+        file.discard();
+        emit OnVerificationFailed(fileName);
+        emit OnCannotExecute(fileName);
+        break;
+    case Start::Failed:
+        file.discard();
+        emit OnCannotExecute(fileName);
+        break;
     }
     return true;
 }
@@ -142,43 +168,77 @@ bool NetworkWebUpdate::showInfo(bool* checkForUpdate)
 
 std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileName) const
 {
-    // Only a plain file name may come from the page: nothing that leaves the target folder or names a drive.
+    // Only a plain file name may come from the page: nothing that leaves the target folder or names a drive,
+    // and no control character, which would cut the name short or hide part of it.
     if (clientFileName.isEmpty() || clientFileName.contains(u':') || clientFileName.contains(u'\\') ||
-        clientFileName.contains(u'/') || clientFileName.contains(QLatin1String("..")))
+        clientFileName.contains(u'/') || clientFileName.contains(QLatin1String("..")) ||
+        std::any_of(clientFileName.begin(), clientFileName.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
         return std::nullopt;
     QString folder = TargetFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
+        folder = privateFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
         folder += QDir::separator();
     return QDir::toNativeSeparators(folder + clientFileName);
 }
 
-bool NetworkWebUpdate::download(const QString& fileName)
+QString NetworkWebUpdate::privateFolder() const
 {
-    QFile file(fileName);
-    // Created or emptied before anything arrives; what was written before a failure stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return transfer().download(resolve(m_values.Download), file,
-                               [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
+    const QString folder =
+        !m_options.privateFolder.isEmpty()
+            ? m_options.privateFolder
+            : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QDir().mkdir(folder, ownerOnly);
+    // Used only when it is a real folder of this user's, closed to everybody else.
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return {};
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::geteuid())
+        return {};
+#endif
+    if (info.permissions() != (ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser) &&
+        !QFile::setPermissions(folder, ownerOnly))
+        return {};
+    return folder;
 }
 
-bool NetworkWebUpdate::startUpdate(const QString& fileName)
+bool NetworkWebUpdate::download(DownloadFile& file)
 {
+    const bool received = transfer().download(
+        resolve(m_values.Download), m_options.maxDownloadBytes,
+        [&file](const QByteArray& block) { return file.write(block); },
+        [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
+    return file.finish() && received;
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::startUpdate(DownloadFile& file)
+{
+    const QString fileName = file.path();
     if (!m_verifier.hasKey())
-        return false;
+        return Start::NotVerified;
     const std::optional<QByteArray> signature =
         transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes);
     if (!signature)
-        return false;
+        return Start::NotVerified;
     {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly) || !m_verifier.verify(file, *signature))
-            return false;
+        QFile content(fileName);
+        if (!content.open(QIODevice::ReadOnly))
+            return Start::Failed;
+        // The signature must be for this very offer: product, version, file name and parameters as the page gives
+        // them, so no other signed file or parameters can be passed off under it.
+        const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &file.hash());
+        if (!comment || !ReleaseComment::matches(*comment, m_values))
+            return Start::NotVerified;
     }
     QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner);
-    return QProcess::startDetached(fileName, QProcess::splitCommand(m_values.RunParameters));
+    return QProcess::startDetached(fileName, QProcess::splitCommand(m_values.RunParameters)) ? Start::Started
+                                                                                             : Start::Failed;
 }
 
 } // namespace orvana

@@ -10,6 +10,7 @@
 
 namespace orvana {
 
+class DownloadFile;
 class UpdateInfoDialog;
 class UpdateTransfer;
 
@@ -30,8 +31,11 @@ private:
     std::optional<QString> targetPath(const QString& clientFileName) const;
     bool readInfoPage();
     bool showInfo(bool* checkForUpdate);
-    bool download(const QString& fileName);
-    bool startUpdate(const QString& fileName);
+    // Where the file goes when TargetFolder does not exist; empty when that folder cannot be made private.
+    QString privateFolder() const;
+    bool download(DownloadFile& file);
+    enum class Start { Started, NotVerified, Failed };
+    Start startUpdate(DownloadFile& file);
     QUrl resolve(const QString& address) const;
     UpdateTransfer& transfer();
 

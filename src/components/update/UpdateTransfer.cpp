@@ -2,7 +2,6 @@
 
 #include <QAuthenticator>
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -70,7 +69,7 @@ QNetworkAccessManager& UpdateTransfer::manager()
 
 UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
                                             const std::function<bool(const QByteArray&, const Outcome&)>& consume,
-                                            const Progress& progress, bool needContentLength)
+                                            const Progress& progress, std::optional<qint64> maxContentLength)
 {
     Outcome outcome;
     if (!url.isValid())
@@ -106,7 +105,7 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
         idle.start();
         outcome.contentLength =
             reply->hasRawHeader("Content-Length") ? wholeNumber(reply->rawHeader("Content-Length")) : std::nullopt;
-        if (needContentLength && !outcome.contentLength)
+        if (maxContentLength && (!outcome.contentLength || *outcome.contentLength > *maxContentLength))
             cut();
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
@@ -154,24 +153,22 @@ std::optional<QByteArray> UpdateTransfer::fetch(const QUrl& url, qint64 maxBytes
             body.append(block);
             return true;
         },
-        progress, false);
+        progress, std::nullopt);
     if (!outcome.finished || body.isEmpty())
         return std::nullopt;
     return body;
 }
 
-bool UpdateTransfer::download(const QUrl& url, QFile& target, const Progress& progress)
+bool UpdateTransfer::download(const QUrl& url, qint64 maxBytes, const Writer& write, const Progress& progress)
 {
     const Outcome outcome = run(
         url,
         [&](const QByteArray& block, const Outcome& sofar) {
-            if (target.write(block) != block.size())
-                return false;
             // More than announced can only come in a body framed otherwise (chunked): no use going on.
-            return !(sofar.contentLength && sofar.received > *sofar.contentLength);
+            return write(block) && !(sofar.contentLength && sofar.received > *sofar.contentLength);
         },
-        progress, true);
-    return target.flush() && outcome.finished && outcome.contentLength && outcome.received == *outcome.contentLength;
+        progress, maxBytes);
+    return outcome.finished && outcome.contentLength && outcome.received == *outcome.contentLength;
 }
 
 } // namespace orvana

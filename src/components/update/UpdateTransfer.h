@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -31,9 +30,11 @@ public:
 
     // The body, when it holds at least one byte and no more than maxBytes.
     std::optional<QByteArray> fetch(const QUrl& url, qint64 maxBytes, const Progress& progress = {});
-    // Writes the body into target (open for writing). True only when the response announced its
-    // Content-Length and exactly that many bytes arrived and were written.
-    bool download(const QUrl& url, QFile& target, const Progress& progress = {});
+    // Hands each block of the body to write, which returns false when it could not keep it. True only when
+    // the response announced a Content-Length of at most maxBytes and exactly that many bytes arrived and were
+    // kept; a larger announcement is refused before any block is handed over.
+    using Writer = std::function<bool(const QByteArray& block)>;
+    bool download(const QUrl& url, qint64 maxBytes, const Writer& write, const Progress& progress = {});
 
 private:
     struct Outcome {
@@ -42,8 +43,9 @@ private:
         std::optional<qint64> contentLength;
     };
     // Feeds every block to consume, which returns false to cut the transfer off.
+    // maxContentLength set: a missing Content-Length, or one above it, cuts the transfer off at once.
     Outcome run(const QUrl& url, const std::function<bool(const QByteArray&, const Outcome&)>& consume,
-                const Progress& progress, bool needContentLength);
+                const Progress& progress, std::optional<qint64> maxContentLength);
     QNetworkAccessManager& manager();
 
     int m_idleTimeoutMs;

@@ -3,6 +3,7 @@
 #include "components/Clock.h"
 #include "components/FramePosition.h"
 #include "components/RegistryIniFile.h"
+#include "components/ShortDateText.h"
 #include "ui/main/TOrvanaForm.h"
 
 namespace orvana {
@@ -20,17 +21,24 @@ void SettingsStore::Read(TOrvanaForm& form)
 
 void SettingsStore::Write(TOrvanaForm& form)
 {
-    RegistryIniFile store(kOrganisation);
-    store.WriteInteger(kSection, QStringLiteral("Left"), form.x());
-    store.WriteInteger(kSection, QStringLiteral("Top"), form.y());
-    store.WriteInteger(kSection, QStringLiteral("FI"), form.flashingIconValue);
-    store.WriteString(kSection, QStringLiteral("SaveDate"), form.savedDateText);
-    store.WriteInteger(kSection, QStringLiteral("StayOnTop"), form.stayOnTopValue);
-    // A calendar left on today opens on that day's today next time, not on this one.
-    if (form.MCal->Date() == Clock::today()) {
+    RegistryIniFile::Values values{
+        {QStringLiteral("Left"), QString::number(form.x())},
+        {QStringLiteral("Top"), QString::number(form.y())},
+        {QStringLiteral("FI"), QString::number(form.flashingIconValue)},
+        {QStringLiteral("SaveDate"), form.savedDateText},
+        {QStringLiteral("StayOnTop"), QString::number(form.stayOnTopValue)},
+    };
+    // A calendar left on today opens on that day's today next time, not on this one. A saved date that
+    // did not read at start put the calendar on today without the user's choice: it is kept, so that it
+    // is not lost before the user picks a date.
+    const DateValue today = Clock::today();
+    const bool unreadSavedDate =
+        !form.savedDateText.isEmpty() && !ShortDateText::read(form.savedDateText, today).has_value();
+    if (form.MCal->Date() == today && !unreadSavedDate) {
         form.savedDateText.clear();
-        store.WriteString(kSection, QStringLiteral("SaveDate"), form.savedDateText);
+        values.append({QStringLiteral("SaveDate"), form.savedDateText});
     }
+    RegistryIniFile(kOrganisation).WriteStrings(kSection, values);
 }
 
 } // namespace orvana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvanaConfig.h"
+
 #include <QString>
 
 namespace orvana {
@@ -11,7 +13,7 @@ class TOrvanaForm;
 class SettingsStore {
 public:
     static inline const QString kOrganisation = QStringLiteral("Quillmere");
-    static inline const QString kSection = QStringLiteral("Orvana v2.73");
+    static inline const QString kSection = QStringLiteral(ORVANA_PRODUCT_TITLE);
 
     // Moves the window to the stored position and loads flashingIconValue, savedDateText and
     // stayOnTopValue, in that order. A value that cannot be read throws OrvanaError; what was read
@@ -19,7 +21,8 @@ public:
     static void Read(TOrvanaForm& form);
 
     // Writes Left, Top, FI, SaveDate and StayOnTop, then an empty SaveDate when the calendar shows
-    // today. A failing write throws OrvanaError; the writes before it stay written.
+    // today (unless SaveDate holds a text that did not read as a date), as one change of the store where
+    // nothing fails. A failing write throws OrvanaError; the writes before it stay written.
     static void Write(TOrvanaForm& form);
 };
 

@@ -12,6 +12,8 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
+#include "ui/update/Tform_Message.h"
+#include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QGuiApplication>
@@ -34,7 +36,7 @@ QString DateText(const char* pattern, DateValue date)
 
 } // namespace
 
-TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
+TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
 {
     setupUi(this);
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
@@ -58,7 +60,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent)
     ImageList1 = {QIcon(QStringLiteral(":/icons/orvana-16.png")), QIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
     TrayIcon1 = new CyclingTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setHint(QStringLiteral("Orvana v2.73"));
+    TrayIcon1->setHint(QStringLiteral(ORVANA_PRODUCT_TITLE));
     TrayIcon1->setPopupMenu(PopupMenu1);
     TrayIcon1->setMainWindow(this);
 
@@ -303,6 +305,22 @@ void TOrvanaForm::About3Click()
 void TOrvanaForm::About1Click()
 {
     About3Click();
+}
+
+void TOrvanaForm::Checkforupdates1Click()
+{
+    m_updateCheck->check();
+}
+
+void TOrvanaForm::setFormMessage(Tform_Message* form)
+{
+    m_formMessage = form;
+    m_updateCheck->setFormMessage(form);
+}
+
+void TOrvanaForm::setWebUpdateOptions(const WebUpdateOptions& options)
+{
+    m_updateCheck->setOptions(options);
 }
 
 } // namespace orvana

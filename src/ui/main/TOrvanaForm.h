@@ -16,6 +16,8 @@ class QMenu;
 namespace orvana {
 
 class CyclingTrayIcon;
+class Tform_Message;
+class UpdateCheck;
 
 class TAboutBox;
 class THelpForm;
@@ -33,10 +35,10 @@ public:
     void setAboutBox(TAboutBox* box) { m_aboutBox = box; }
     void setHelpForm(THelpForm* form) { m_helpForm = form; }
     void setForm1(TForm1* form) { m_form1 = form; }
-    void setFormMessage(QWidget* form) { m_formMessage = form; }
+    void setFormMessage(Tform_Message* form);
     // Where the update component looks and what it trusts; the build-time values unless given. Read when the
     // component is created, on the first "Check for updates".
-    void setWebUpdateOptions(const WebUpdateOptions& options) { m_webUpdateOptions = options; }
+    void setWebUpdateOptions(const WebUpdateOptions& options);
 
     // Module state, shared by the handlers and read by the printed report.
     GestationResults results;
@@ -72,17 +74,6 @@ public:
     void About1Click();
     void Checkforupdates1Click();
 
-    // The update check and its handlers live in ui/update/UpdateHandlers.cpp.
-    void mxWebUpdate1BeforeGetInfo();
-    void mxWebUpdate1NoUpdateFound();
-    void mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate);
-    void mxWebUpdate1GetClientFileName(QString& FileName);
-    void mxWebUpdate1AfterDownload(const QString& FileName);
-    void mxWebUpdate1DownloadError();
-
-    // Created by the first "Check for updates", so that Qt Network stays off the start path.
-    WebUpdate* mxWebUpdate1 = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -90,8 +81,6 @@ private:
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     void setStayOnTop(bool onTop);
-    void createWebUpdate1();
-    void closeFormMessage();
 
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
@@ -100,7 +89,8 @@ private:
     THelpForm* m_helpForm = nullptr;
     TForm1* m_form1 = nullptr;
     QWidget* m_formMessage = nullptr;
-    std::optional<WebUpdateOptions> m_webUpdateOptions;
+    // The update check and the handlers of its component mxWebUpdate1.
+    UpdateCheck* m_updateCheck;
 };
 
 } // namespace orvana

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "OrvanaConfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace orvana {
+
+// Orvana's own options are --help and --version. Qt's (-platform, -session, -style...) are taken out by
+// the application object; the two answers come before it, so that they need no display.
+namespace CommandLine {
+
+inline void Describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Orvana " ORVANA_VERSION_TEXT ", a pregnancy calculator: from the first day of the last period\n"
+                       "it works out the probable conception date, the trimesters and the due date."));
+    // -v and -h as well as --version and --help; Qt's single-dash words stay whole words.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// Prints the version or the help and returns the exit code when asked for them; otherwise nothing, and
+// the program starts. Options it does not know may still be Qt's, so they are left for later.
+inline std::optional<int> AnswerWithoutDisplay(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    Describe(parser);
+    parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs("Orvana " ORVANA_VERSION_TEXT "\n", stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("help-all"))) {
+        // The usage line names the program as a user types it, whatever path started it.
+        int coreArgc = 1;
+        char name[] = "orvana";
+        char* coreArgv[] = {name, nullptr};
+        const QCoreApplication core(coreArgc, coreArgv);
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// Once the application object has taken Qt's options, what is left must be Orvana's: anything else is
+// refused with a message on standard error and exit code 1. --help-all is answered here, since Qt's
+// display options are listed by the display's application object.
+inline void RefuseUnknownOptions(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    Describe(parser);
+    parser.process(app);
+}
+
+// The desktop entry's id, by which a Wayland compositor matches the windows with the entry's name and
+// icon. Set before the application object, which passes it on as the windows' application id.
+inline void NameDesktopEntry()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANA_APP_ID));
+}
+
+} // namespace CommandLine
+} // namespace orvana

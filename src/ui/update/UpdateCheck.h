@@ -1,0 +1,52 @@
+#pragma once
+
+#include "components/WebUpdate.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvana {
+
+class Tform_Message;
+
+// The main window's update check: owns the web update component mxWebUpdate1 and answers its events with the
+// message window form_Message and the program's message boxes.
+class UpdateCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // window: the main window, which owns this and the component and parents every box.
+    explicit UpdateCheck(QWidget* window);
+
+    void setFormMessage(Tform_Message* form) { m_formMessage = form; }
+    // Where the component looks and what it trusts; the build-time values unless given. Read when the component
+    // is created, on the first check.
+    void setOptions(const WebUpdateOptions& options) { m_options = options; }
+
+    // One check; every outcome is shown by the handlers. Errors go to the standard error box.
+    void check();
+
+private:
+    void createWebUpdate1();
+    void closeFormMessage();
+
+    void mxWebUpdate1BeforeGetInfo();
+    void mxWebUpdate1NoUpdateFound();
+    void mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate);
+    void mxWebUpdate1GetClientFileName(QString& FileName);
+    void mxWebUpdate1AfterDownload(const QString& FileName);
+    void mxWebUpdate1VerificationFailed(const QString& FileName);
+    void mxWebUpdate1DownloadError();
+
+    QWidget* m_window;
+    // Created by the first check, so that Qt Network stays off the start path.
+    WebUpdate* mxWebUpdate1 = nullptr;
+    QPointer<Tform_Message> m_formMessage;
+    std::optional<WebUpdateOptions> m_options;
+};
+
+} // namespace orvana

@@ -1,0 +1,90 @@
+#include "OrvanaConfig.h"
+#include "app/CommandLine.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+// The built program, started as from a console with no display at all: --help and --version are
+// answered without one.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void refusesUnknownOption();
+    void namesItsDesktopEntry();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    static Run run(const QStringList& arguments, const QByteArray& platform = {})
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (!platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ORVANA_BINARY_DIR "/bin/orvana"), arguments);
+        if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
+                QString::fromLocal8Bit(program.readAllStandardError())};
+    }
+};
+
+void TestCommandLine::answersWithoutDisplay_data()
+{
+    const QString version = QStringLiteral("Orvana " ORVANA_CONFIGURED_VERSION "\n");
+    const QString usage = QStringLiteral("Usage: orvana [options]\n");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("startOfOutput");
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("after Qt's own option") << QStringList{"-platform", "xcb", "--version"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << usage;
+}
+
+void TestCommandLine::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, startOfOutput);
+    const Run answer = run(arguments);
+    QCOMPARE(answer.err, QString());
+    QCOMPARE(answer.exitCode, 0);
+    QVERIFY2(answer.out.startsWith(startOfOutput), qPrintable(answer.out));
+    if (startOfOutput.startsWith(QLatin1String("Usage"))) {
+        QVERIFY2(answer.out.contains(QLatin1String("-h, --help")), qPrintable(answer.out));
+        QVERIFY2(answer.out.contains(QLatin1String("-v, --version")), qPrintable(answer.out));
+        QVERIFY2(answer.out.contains(QLatin1String("--help-all")), qPrintable(answer.out));
+    } else {
+        QCOMPARE(answer.out, startOfOutput);
+    }
+}
+
+void TestCommandLine::refusesUnknownOption()
+{
+    // Only once the application object has taken Qt's options can an option be known to be no one's.
+    const Run answer = run({QStringLiteral("--frobnicate")}, "offscreen");
+    QCOMPARE(answer.exitCode, 1);
+    QVERIFY2(answer.err.contains(QLatin1String("Unknown option 'frobnicate'.")), qPrintable(answer.err));
+    QCOMPARE(answer.out, QString());
+}
+
+void TestCommandLine::namesItsDesktopEntry()
+{
+    orvana::CommandLine::NameDesktopEntry();
+    const QString id = QGuiApplication::desktopFileName();
+    QVERIFY(!id.endsWith(QLatin1String(".desktop")));
+    QVERIFY2(QFileInfo::exists(QStringLiteral(ORVANA_SOURCE_DIR "/packaging/") + id + QStringLiteral(".desktop")),
+             qPrintable(id));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
