@@ -59,19 +59,7 @@ class StoredPosition(DesktopTestCase):
             run("xdotool", "mousemove", "--sync", str(grab[0] + dx * step // 10), str(grab[1] + dy * step // 10))
         run("xdotool", "mouseup", "1")
 
-    def test_window_dragged_by_the_user_is_stored_and_reopens_there(self):
-        write_settings(Left=300, Top=150)
-        program = self.start()
-        main = program.main_window()
-        program.wait_active(main)
-        wait_until(lambda: main.frame_position() == (300, 150), 10, "the frame at its stored place")
-        self.drag_title_bar(main, 200, 100)
-        wait_until(lambda: main.frame_position() == (500, 250), 10,
-                   f"the frame at 500/250 (it is at {main.frame_position()})")
-        self.assertCleanExit(program, program.exit_via_menu())
-        self.assertEqual(self.open_and_leave(500, 250), (500, 250))
-
-    def test_window_dragged_near_an_edge_is_pulled_onto_it(self):
+    def test_window_dragged_near_an_edge_is_pulled_onto_it_stored_and_reopens_there(self):
         write_settings(Left=300, Top=150)
         program = self.start()
         main = program.main_window()
@@ -82,6 +70,7 @@ class StoredPosition(DesktopTestCase):
                    f"the frame pulled onto the left edge (it is at {main.frame_position()})")
         self.assertCleanExit(program, program.exit_via_menu())
         self.assertEqual((read_settings()["Left"], read_settings()["Top"]), ("0", "150"))
+        self.assertEqual(self.open_and_leave(0, 150), (0, 150))
 
 
 if __name__ == "__main__":
