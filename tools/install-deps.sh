@@ -12,6 +12,7 @@ packages=(
   openbox x11-utils xsel dbus at-spi2-core pulseaudio pulseaudio-utils python3 python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
+  ccache makeself python3
 )
 
 missing=()

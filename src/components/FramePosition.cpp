@@ -1,7 +1,6 @@
 #include "components/FramePosition.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,8 +23,6 @@ public:
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             m_target = window->pos();
-            // A window system that never frames the window nor moves it leaves it where it is.
-            QTimer::singleShot(2000, this, [this, window] { finish(window); });
         } else if (m_shown && (event->type() == QEvent::Move || event->type() == QEvent::Paint)) {
             // Framed once the window manager has reparented it; until then Qt reports no frame at all.
             const QWindow* handle = window->windowHandle();

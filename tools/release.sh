@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Makes a release of Orvana ready to upload: builds the given version, makes its self-extracting installer
+# and its Debian package, signs both with the maker's minisign key and writes the update page that offers the
+# installer. See "Publishing a release" in the README.
+#
+#   tools/release.sh VERSION SECRET_KEY OUT_DIR --url http://HOST/PATH/update.htm [--build-dir DIR]
+#
+# VERSION      the new version, dot-separated whole numbers (2.74)
+# SECRET_KEY   the maker's minisign secret key file (minisign asks for its password, if it has one); it is
+#              only read, never copied
+# OUT_DIR      receives exactly: the update page, the installer and its .minisig, the .deb and its .minisig
+# --url        where the update page is published; the installer and the .deb are uploaded beside it. The
+#              release is built with this address and with the public key of SECRET_KEY, so it can update
+#              itself in turn.
+# --build-dir  the build tree to use (default: build-release-VERSION beside the source); reused when present
+set -euo pipefail
+
+usage() {
+    sed -n '5,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+[ $# -ge 3 ] || usage
+version=$1 secret_key=$2 out=$3
+shift 3
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+page_url= build_dir=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --url) page_url=${2:?}; shift 2 ;;
+    --build-dir) build_dir=${2:?}; shift 2 ;;
+    *) usage ;;
+    esac
+done
+[ -n "$page_url" ] || usage
+[[ $version =~ ^[0-9]+(\.[0-9]+)*$ ]] || { echo "release.sh: the version must be dot-separated whole numbers" >&2; exit 2; }
+[ -r "$secret_key" ] || { echo "release.sh: cannot read the secret key $secret_key" >&2; exit 2; }
+case $page_url in
+http://*/*.htm) ;;
+*) echo "release.sh: the update page's address must be http://HOST/PATH/NAME.htm" >&2; exit 2 ;;
+esac
+build_dir=${build_dir:-$source_dir/build-release-$version}
+product=Orvana
+installer=orvana-$version.run
+run_parameters=--quiet
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The public key that goes with the secret key, so the release trusts the releases after it.
+minisign -R -s "$secret_key" -p "$work/key.pub" >/dev/null
+public_key=$(tail -n 1 "$work/key.pub")
+
+# The build, with the address and key the installed program will check with.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DORVANA_VERSION="$version" -DORVANA_UPDATE_URL="${page_url#http://}" -DORVANA_UPDATE_PUBLIC_KEY="$public_key" \
+    -DORVANA_BUILD_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir"
+
+# The Debian package, for a system-wide install.
+(cd "$build_dir" && cpack -G DEB -B "$work/cpack" >/dev/null)
+deb=$(cd "$work/cpack" && ls orvana_"$version"_*.deb)
+
+# The installer: the per-user install tree, the .deb and the script that puts either in place.
+mkdir -p "$work/archive"
+cmake --install "$build_dir" --prefix "$work/archive/prefix" >/dev/null
+cp "$source_dir/tools/installer/install.sh" "$work/archive/"
+cp "$work/cpack/$deb" "$work/archive/"
+echo "$version" >"$work/archive/version"
+echo "$deb" >"$work/archive/deb-name"
+makeself --nox11 --quiet --sha256 "$work/archive" "$work/$installer" "$product $version" ./install.sh >/dev/null
+
+# Signed for exactly what the page offers: the update check compares the trusted comment with the page.
+sign() { # file, client-side name, run parameters
+    minisign -S -s "$secret_key" -m "$1" -x "$1.minisig" \
+        -t "$(printf 'product:%s\tversion:%s\tfile:%s\tparams:%s' "$product" "$version" "$2" "$3")" >/dev/null
+}
+sign "$work/$installer" "$installer" "$run_parameters"
+sign "$work/cpack/$deb" "$deb" ""
+
+# The update page.
+page_name=${page_url##*/}
+base=${page_url%/*}
+base=${base#http://}
+mkdir -p "$out"
+cp "$work/$installer" "$work/$installer.minisig" "$work/cpack/$deb" "$work/cpack/$deb.minisig" "$out/"
+cat >"$out/$page_name" <<PAGE
+<html><head><title>$product $version</title>
+<META NAME="mxProduct" CONTENT="$product">
+<META NAME="mxVersion" CONTENT="$version">
+<META NAME="mxDownload" CONTENT="$base/$installer">
+<META NAME="mxClientSideName" CONTENT="$installer">
+<META NAME="mxRunParameters" CONTENT="$run_parameters">
+</head><body>
+<h2>$product $version</h2>
+<p>A new version of $product is ready. It is installed where your $product is, and used from its next start.</p>
+</body></html>
+PAGE
+echo "$out"
