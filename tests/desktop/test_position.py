@@ -3,14 +3,16 @@ move the window writes back exactly what it read, with or without a window manag
 
 import unittest
 
-from desktop import (DesktopTestCase, read_settings, run, stop_window_manager, wait_until, write_settings)
+from desktop import DesktopTestCase, read_settings, run, wait_until, write_settings
 
 # The main window's frame under openbox: the 512 x 564 client area, a 1-pixel border and a 20-pixel title bar.
 # The work area is the 1280 x 1024 screen less the 24-pixel notification area at the bottom.
 WORK_AREA_RIGHT, WORK_AREA_BOTTOM = 1280, 1000
 
 
-class StoredPosition(DesktopTestCase):
+class PositionRuns(DesktopTestCase):
+    """Runs of the program that leave its window where it opened."""
+
     def open_and_leave(self, left, top):
         """One run that does not move the window; returns the stored Left and Top afterwards."""
         program = self.start()
@@ -27,11 +29,9 @@ class StoredPosition(DesktopTestCase):
             with self.subTest(cycle=cycle):
                 self.assertEqual(self.open_and_leave(300, 150), (300, 150))
 
-    def test_unmoved_window_keeps_its_position_under_a_window_manager(self):
-        self.check_unchanged_over_runs(10)
 
-    def test_unmoved_window_keeps_its_position_without_a_window_manager(self):
-        stop_window_manager()
+class StoredPosition(PositionRuns):
+    def test_unmoved_window_keeps_its_position_under_a_window_manager(self):
         self.check_unchanged_over_runs(10)
 
     def test_positions_near_the_edges_open_where_they_were_stored(self):
