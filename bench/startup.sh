@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Start-up of the real program under Xvfb beside a minimal Qt window built in the same tree:
+# Start-up of the real program under Xvfb beside two reference windows built in the same tree (a Qt calendar
+# with labels, and the toolkit's minimum: one titled window with one date label):
 # time from exec until the window is mapped, and peak resident memory; prints both ratios.
 # Usage: bench/startup.sh [build-dir] [runs]
 set -euo pipefail
 build=${1:-build}
-runs=${2:-10}
+runs=${2:-11}
 bin=$(cd "$build/bin" && pwd)
 # A display of our own: the first free number from 97 on, waited for until it answers.
 n=97
@@ -43,16 +44,28 @@ measure() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-declare -A ms kb
-for name in orvana minimal; do
-  if [ $name = orvana ]; then exe=$bin/orvana; title="^Orvana v[0-9.]* "; else exe=$bin/minimal_qt_window; title="Minimal Qt calendar"; fi
-  measure "$exe" "$title" >/dev/null # warm the caches
-  : > /tmp/startup.$name
-  for _ in $(seq "$runs"); do measure "$exe" "$title" >> /tmp/startup.$name; done
-  ms[$name]=$(cut -d' ' -f1 /tmp/startup.$name | median)
-  kb[$name]=$(cut -d' ' -f2 /tmp/startup.$name | median)
-  echo "$name: start ${ms[$name]} ms, peak RSS ${kb[$name]} kB, heavy Qt modules at start: $(cut -d' ' -f3- /tmp/startup.$name | sort -u | tr '\n' ' ')"
+# The three programs take turns, run after run, so a busy moment of the machine falls on all of them alike.
+names=(orvana calendar minimal)
+declare -A exe=([orvana]=$bin/orvana [calendar]=$bin/minimal_qt_window [minimal]=$bin/minimal_date_window)
+declare -A title=([orvana]="^Orvana v[0-9.]* " [calendar]="Minimal Qt calendar" [minimal]="Minimal Qt date")
+for name in "${names[@]}"; do
+  measure "${exe[$name]}" "${title[$name]}" >/dev/null # warm the caches
+  : >"$config/$name.runs"
 done
-awk -v a="${ms[orvana]}" -v b="${ms[minimal]}" -v c="${kb[orvana]}" -v d="${kb[minimal]}" \
-  'BEGIN { printf "ratio start time %.2f (target <= 1.25)\nratio peak memory %.2f (target <= 1.25)\n", a / b, c / d }'
+for _ in $(seq "$runs"); do
+  for name in "${names[@]}"; do measure "${exe[$name]}" "${title[$name]}" >>"$config/$name.runs"; done
+done
+declare -A ms kb
+for name in "${names[@]}"; do
+  ms[$name]=$(cut -d' ' -f1 "$config/$name.runs" | median)
+  kb[$name]=$(cut -d' ' -f2 "$config/$name.runs" | median)
+  echo "$name: start ${ms[$name]} ms, peak RSS ${kb[$name]} kB, heavy Qt modules at start:" \
+    "$(cut -d' ' -f3- "$config/$name.runs" | sort -u | tr '\n' ' ')"
+done
+ratio() { # name of the reference, its targets for time and memory
+  awk -v a="${ms[orvana]}" -v b="${ms[$1]}" -v c="${kb[orvana]}" -v d="${kb[$1]}" -v r="$1" -v tt="$2" -v tm="$3" \
+    'BEGIN { printf "against %s: ratio start time %.2f (target <= %s), ratio peak memory %.2f (target <= %s)\n", r, a / b, tt, c / d, tm }'
+}
+ratio calendar 1.25 1.25
+ratio minimal 1.25 1.15
 rm -rf "$config"

@@ -4,10 +4,13 @@
 //   QT_QPA_PLATFORM=offscreen build/render_icons resources/icons
 // The build also runs it to make the desktop icons of the hicolor theme:
 //   render_icons --hicolor <icons dir> <output dir> <icon name>
-// writes <output dir>/<N>x<N>/apps/<icon name>.png for each size the desktop asks for.
+// writes <output dir>/<N>x<N>/apps/<icon name>.png for each size the desktop asks for; and the window icon:
+//   render_icons --window-icon <svg> <output dir>
+// writes <output dir>/<N>.png for each size an X11 window manager is given of a scalable window icon.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -54,6 +57,26 @@ bool renderHicolor(const QDir& icons, const QString& outDir, const QString& name
     return true;
 }
 
+// Drawn by Qt's own SVG icon engine at the sizes its X11 window code asks a scalable icon for, so that the
+// program hands the window manager the very same pixels without reading an SVG at start.
+bool renderWindowIcon(const QString& svg, const QString& outDir)
+{
+    const QIcon icon(svg);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(outDir));
+        return false;
+    }
+    for (const int side : {16, 32, 64, 128}) {
+        const QString png = QStringLiteral("%1/%2.png").arg(outDir).arg(side);
+        const QPixmap pixmap = icon.pixmap(QSize(side, side), 1.0);
+        if (pixmap.size() != QSize(side, side) || !pixmap.save(png)) {
+            std::fprintf(stderr, "cannot render %s into %s\n", qPrintable(svg), qPrintable(png));
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -62,6 +85,8 @@ int main(int argc, char** argv)
                              QString::fromLocal8Bit(argv[4]))
                    ? 0
                    : 1;
+    if (argc == 4 && QByteArray(argv[1]) == "--window-icon")
+        return renderWindowIcon(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/icons"));
     // The 16-pixel face has its own drawing: the 32-pixel one scaled down turns to mush.
     const bool ok = render(dir, "orvana.svg", "orvana-32.png", 32) &&

@@ -3,11 +3,7 @@
 #include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
-#include "ui/about/TAboutBox.h"
-#include "ui/cdate/TForm1.h"
-#include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
-#include "ui/update/Tform_Message.h"
 
 #include <QApplication>
 
@@ -23,23 +19,14 @@ int main(int argc, char* argv[])
     orvana::InstallFontSubstitutions();
     orvana::InstallDesignedAppearance();
 
-    // The main window first: its creation, show and first activation need no other window.
+    // The main window alone: its creation, show and first activation need no other window. The windows its
+    // commands open (about, help, conception date, update message) are made when first opened, so that
+    // nobody waits at start for windows that are not shown.
     orvana::TOrvanaForm OrvanaForm;
     OrvanaForm.show();
     OrvanaForm.activateWindow();
 
-    // Then, hidden, the windows its commands open, in their fixed order. Each is transient for the main
-    // window, so that the window manager keeps it above that window, also while it stays on top.
-    orvana::TAboutBox AboutBox(&OrvanaForm);
-    OrvanaForm.setAboutBox(&AboutBox);
-    orvana::THelpForm HelpForm(&OrvanaForm);
-    OrvanaForm.setHelpForm(&HelpForm);
-    orvana::TForm1 Form1(&OrvanaForm);
-    OrvanaForm.setForm1(&Form1);
-    orvana::Tform_Message form_Message(&OrvanaForm);
-    OrvanaForm.setFormMessage(&form_Message);
-
-    // The program takes its own name only once every window exists.
+    // The program takes its own name only once its window exists.
     orvana::ApplicationTitle::set(QStringLiteral(ORVANA_PRODUCT_TITLE));
     return app.exec();
 }

@@ -31,4 +31,12 @@ void InstallDesignedAppearance()
     QApplication::setFont(font);
 }
 
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 32, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/window/%1.png").arg(side), QSize(side, side));
+    return icon;
+}
+
 } // namespace orvana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 namespace orvana {
 
 // The windows name the fonts they were designed with; these map them to fonts with the same metrics
@@ -8,5 +10,9 @@ void InstallFontSubstitutions();
 
 // A light, fixed palette and style, so the designed colours hold whatever the desktop theme is.
 void InstallDesignedAppearance();
+
+// The program icon of the windows that show it: the crying baby's face, drawn from its SVG when the program
+// was built at each size the window system is given, so that starting reads no SVG.
+QIcon ProgramIcon();
 
 } // namespace orvana

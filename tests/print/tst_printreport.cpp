@@ -1,6 +1,5 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/ReportPrinter.h"
 #include "components/print/CurrentPrinter.h"
 #include "components/print/PrintDialog.h"
 #include "components/print/PrinterTextDevice.h"
@@ -8,6 +7,7 @@
 #include "support/RecordingPrinter.h"
 #include "support/TestSupport.h"
 #include "ui/print/ReportPrintJob.h"
+#include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
 
 #include <QFile>

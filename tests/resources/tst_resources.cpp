@@ -1,4 +1,7 @@
+#include "components/Appearance.h"
+
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -14,6 +17,7 @@ private slots:
     void pictures_data();
     void pictures();
     void trayImages();
+    void windowIconIsItsSvg();
     void sounds_data();
     void sounds();
 };
@@ -87,6 +91,18 @@ void TestResources::trayImages()
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             QCOMPARE(qAlpha(empty.pixel(x, y)), 0);
+}
+
+void TestResources::windowIconIsItsSvg()
+{
+    // Drawn when the program was built: each size must still be exactly what the face's SVG gives.
+    const QIcon icon = orvana::ProgramIcon();
+    const QIcon svg(QStringLiteral(":/icons/orvana.svg"));
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+    for (const QSize size : icon.availableSizes()) {
+        const QImage drawn = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn, svg.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void TestResources::sounds_data()

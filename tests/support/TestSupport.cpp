@@ -3,6 +3,7 @@
 #include "components/Appearance.h"
 #include "components/Clock.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,6 +40,19 @@ QByteArray FileContent(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ModalWindowCloser::ModalWindowCloser()
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        m_closed.append(modal);
+        modal->close();
+    });
+    m_timer.start();
 }
 
 } // namespace orvana::test

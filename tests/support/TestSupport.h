@@ -3,8 +3,12 @@
 #include "dates/DateValue.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 namespace orvana {
 class MonthCalendar;
@@ -25,5 +29,17 @@ QString UseTemporarySettingsFolder();
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString& path);
+
+// While it lives, closes every modal window as soon as it is up, as its user would, and keeps which
+// windows those were: for tests whose clicks open a window they do not look into.
+class ModalWindowCloser {
+public:
+    ModalWindowCloser();
+    const QList<QPointer<QWidget>>& closed() const { return m_closed; }
+
+private:
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_closed;
+};
 
 } // namespace orvana::test

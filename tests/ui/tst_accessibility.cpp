@@ -94,9 +94,12 @@ void TestAccessibility::namesOfButtonsAndPictures()
     if (role == QAccessible::Button) {
         // The press action is what a screen reader's "activate" does.
         QSignalSpy clicked(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked);
-        if (control == "LMDSpeedButton1" && mainWindow) { // with no conception window set, a click opens nothing
+        if (control == "LMDSpeedButton1" && mainWindow) { // the click opens the conception window, closed at once
+            form.setForm1(&form1);
+            const test::ModalWindowCloser closer;
             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             QTRY_COMPARE(clicked.size(), 1); // pressed as an animated click
+            QCOMPARE(closer.closed(), QList<QPointer<QWidget>>{&form1});
         }
     }
 }
@@ -114,13 +117,17 @@ void TestAccessibility::mainWindowByKeyboard()
              qPrintable(QString::number(cycle.size())));
     QCOMPARE(QApplication::focusWidget(), form.MCal);
 
-    // The access key of "&Conception Date", and Space on a focused button.
+    // The access key of "&Conception Date", and Space on a focused button; each opens the conception window.
+    const test::ModalWindowCloser closer;
     QSignalSpy clicked(form.LMDSpeedButton1, &QAbstractButton::clicked);
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(clicked.size(), 1); // pressed as an animated click
     form.LMDSpeedButton1->setFocus();
     QTest::keyClick(form.LMDSpeedButton1, Qt::Key_Space);
     QCOMPARE(clicked.size(), 2);
+    QCOMPARE(closer.closed().size(), 2);
+    QVERIFY(qobject_cast<TForm1*>(closer.closed().constFirst()));
+    QCOMPARE(closer.closed().constLast(), closer.closed().constFirst());
 }
 
 void TestAccessibility::conceptionWindowByKeyboard()

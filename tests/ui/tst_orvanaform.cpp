@@ -5,7 +5,11 @@
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
+#include "ui/about/TAboutBox.h"
+#include "ui/cdate/TForm1.h"
+#include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
+#include "ui/update/Tform_Message.h"
 #include "widgets/MonthCalendar.h"
 
 #include <QAccessible>
@@ -58,6 +62,7 @@ private slots:
     void closingModalWindowDoesNotRecompute();
     void designShowsCaptionsAndLimits();
     void resultsReachScreenReaders();
+    void otherWindowsMadeOnFirstOpening();
 };
 
 void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
@@ -201,6 +206,38 @@ void TestOrvanaForm::resultsReachScreenReaders()
     QVERIFY(!sign->text(QAccessible::Description).isEmpty());
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Label8);
     QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE ->");
+}
+
+void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
+{
+    DateValue today = DateFromCivil(2026, 12, 17);
+    Clock::setTodayProvider([&today] { return today; });
+    TOrvanaForm form;
+    activate(form);
+    // Only the main window is made at start.
+    QCOMPARE(form.findChildren<QDialog*>().size(), 0);
+    QCOMPARE(form.findChildren<Tform_Message*>().size(), 0);
+
+    today += 1; // past midnight before the first opening
+    const test::ModalWindowCloser closer;
+    form.CDateSButtonClick();
+    form.Help3Click();
+    form.About3Click();
+    form.CDateSButtonClick();
+    QCOMPARE(closer.closed().size(), 4);
+    auto* form1 = qobject_cast<TForm1*>(closer.closed().at(0));
+    QVERIFY(qobject_cast<THelpForm*>(closer.closed().at(1)));
+    QVERIFY(qobject_cast<TAboutBox*>(closer.closed().at(2)));
+    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound2"});
+    // Opened again, the same window comes back with its state; it opened on the day the program started.
+    QVERIFY(form1);
+    QCOMPARE(closer.closed().at(3), form1);
+    QCOMPARE(form1->MCal2->Date(), DateFromCivil(2026, 12, 17));
+    for (const QPointer<QWidget>& window : closer.closed()) {
+        QVERIFY(window && window->isHidden());
+        QCOMPARE(window->frameGeometry().topLeft(), form.frameGeometry().topLeft());
+        QCOMPARE(window->windowHandle()->transientParent(), form.windowHandle());
+    }
 }
 
 QTEST_MAIN(TestOrvanaForm)

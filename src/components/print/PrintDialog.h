@@ -14,8 +14,15 @@ class PrintDialog {
 public:
     using Setup = std::function<void(QPrinter&)>;
 
+    // The print engine property where Qt's dialog leaves the CUPS options chosen under its Properties
+    // button: alternating names and values, as Qt's own CUPS output reads them.
+    static constexpr int kCupsOptionsProperty = 0xfe00;
+
     // On OK the choices made become the printer's settings and true is returned; Cancel changes nothing.
+    // Raises OrvanaError when the print server has stopped answering as the dialog is confirmed.
     static bool execute(QPrinter& printer, QWidget* parent);
+    // The same dialog, after which the printer keeps the settings it had, whatever the answer.
+    static bool executeWithoutChanges(QPrinter& printer, QWidget* parent);
 
     // Test seam. An accepted answer applies setup to the printer, as the user's choices would be applied.
     static void setNextAccept(Setup setup = {});

@@ -1,6 +1,7 @@
 #include "ui/about/TAboutBox.h"
 
 #include "OrvanaConfig.h"
+#include "components/Appearance.h"
 
 namespace orvana {
 
@@ -24,6 +25,7 @@ QString CompilerText()
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -12,7 +12,9 @@ namespace {
 constexpr int kConceptionToBirth = 266;
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QDialog(parent)
+TForm1::TForm1(QWidget* parent) : TForm1(Clock::today(), parent) {}
+
+TForm1::TForm1(DateValue startDay, QWidget* parent) : QDialog(parent), m_startDay(startDay)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -26,7 +28,7 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent)
 
 void TForm1::FormCreate()
 {
-    MCal2->setDate(Clock::today());
+    MCal2->setDate(m_startDay);
 }
 
 void TForm1::MCal2DayChange()

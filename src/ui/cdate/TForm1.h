@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/DateValue.h"
 #include "ui_TForm1.h"
 
 #include <QDialog>
@@ -11,7 +12,9 @@ class TForm1 : public QDialog, public Ui::TForm1 {
     Q_OBJECT
 
 public:
+    // The calendar starts on the day the program started, which may lie before the day of first opening.
     explicit TForm1(QWidget* parent = nullptr);
+    TForm1(DateValue startDay, QWidget* parent);
 
     void FormCreate();
     void MCal2DayChange();
@@ -19,6 +22,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    DateValue m_startDay;
 };
 
 } // namespace orvana

@@ -1,10 +1,10 @@
 #include "ui/main/TOrvanaForm.h"
 
+#include "components/Appearance.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/FramePosition.h"
-#include "components/ReportPrinter.h"
 #include "components/ScreenSnap.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
@@ -12,6 +12,7 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
+#include "ui/print/ReportPrinter.h"
 #include "ui/update/Tform_Message.h"
 #include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
@@ -39,6 +40,7 @@ QString DateText(const char* pattern, DateValue date)
 TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
 {
     setupUi(this);
+    setWindowIcon(ProgramIcon());
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,6 +90,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
 
     RunGuarded(this, [this] { FormCreate(); });
+    m_startDay = Clock::today();
 }
 
 TOrvanaForm::~TOrvanaForm() = default;
@@ -197,13 +200,55 @@ void TOrvanaForm::ShowResults(const GestationResults& r, bool withSign)
         SoundPlayer::instance().play(QStringLiteral("sound1"));
 }
 
-void TOrvanaForm::CDateSButtonClick()
+void TOrvanaForm::setAboutBox(TAboutBox* box)
+{
+    m_aboutBox = box;
+}
+
+void TOrvanaForm::setHelpForm(THelpForm* form)
+{
+    m_helpForm = form;
+}
+
+void TOrvanaForm::setForm1(TForm1* form)
+{
+    m_form1 = form;
+}
+
+TAboutBox* TOrvanaForm::aboutBox()
+{
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(this);
+    return m_aboutBox;
+}
+
+THelpForm* TOrvanaForm::helpForm()
+{
+    if (!m_helpForm)
+        m_helpForm = new THelpForm(this);
+    return m_helpForm;
+}
+
+TForm1* TOrvanaForm::form1()
 {
     if (!m_form1)
-        return;
+        m_form1 = new TForm1(m_startDay, this);
+    return m_form1;
+}
+
+Tform_Message* TOrvanaForm::formMessage()
+{
+    if (!m_formMessage)
+        setFormMessage(new Tform_Message(this));
+    return m_formMessage;
+}
+
+void TOrvanaForm::CDateSButtonClick()
+{
+    TForm1* form = form1();
     // The two windows' outer top-left corners coincide.
-    MoveFrameTo(m_form1, frameGeometry().topLeft());
-    m_form1->exec();
+    MoveFrameTo(form, frameGeometry().topLeft());
+    form->exec();
 }
 
 void TOrvanaForm::PrintSButtonClick()
@@ -285,21 +330,19 @@ void TOrvanaForm::FlashingIcon1Click()
 
 void TOrvanaForm::Help3Click()
 {
-    if (!m_helpForm)
-        return;
-    MoveFrameTo(m_helpForm, frameGeometry().topLeft());
-    m_helpForm->exec();
+    THelpForm* form = helpForm();
+    MoveFrameTo(form, frameGeometry().topLeft());
+    form->exec();
 }
 
 void TOrvanaForm::About3Click()
 {
-    if (!m_aboutBox)
-        return;
+    TAboutBox* box = aboutBox();
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    MoveFrameTo(m_aboutBox, frameGeometry().topLeft());
+    MoveFrameTo(box, frameGeometry().topLeft());
     SoundPlayer::instance().play(QStringLiteral("sound2"));
-    m_aboutBox->exec();
+    box->exec();
 }
 
 void TOrvanaForm::About1Click()
@@ -309,6 +352,7 @@ void TOrvanaForm::About1Click()
 
 void TOrvanaForm::Checkforupdates1Click()
 {
+    formMessage(); // the message window the check shows, made at the first check
     m_updateCheck->check();
 }
 

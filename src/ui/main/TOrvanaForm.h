@@ -22,6 +22,7 @@ class UpdateCheck;
 class TAboutBox;
 class THelpForm;
 class TForm1;
+class Tform_Message;
 
 // The main window: the calendar for the first day of the last period and every result that follows.
 class TOrvanaForm : public QMainWindow, public Ui::TOrvanaForm {
@@ -31,10 +32,16 @@ public:
     explicit TOrvanaForm(QWidget* parent = nullptr);
     ~TOrvanaForm() override;
 
-    // The windows created after this one, which its commands open.
-    void setAboutBox(TAboutBox* box) { m_aboutBox = box; }
-    void setHelpForm(THelpForm* form) { m_helpForm = form; }
-    void setForm1(TForm1* form) { m_form1 = form; }
+    // The windows its commands open. Each is created, over this window, when it is first needed, so that
+    // the start shows this window alone as fast as it can; it is then only hidden between openings and keeps
+    // its state. A window handed over beforehand is used instead.
+    TAboutBox* aboutBox();
+    THelpForm* helpForm();
+    TForm1* form1();
+    Tform_Message* formMessage();
+    void setAboutBox(TAboutBox* box);
+    void setHelpForm(THelpForm* form);
+    void setForm1(TForm1* form);
     void setFormMessage(Tform_Message* form);
     // Where the update component looks and what it trusts; the build-time values unless given. Read when the
     // component is created, on the first "Check for updates".
@@ -85,10 +92,12 @@ private:
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
 
-    TAboutBox* m_aboutBox = nullptr;
-    THelpForm* m_helpForm = nullptr;
-    TForm1* m_form1 = nullptr;
-    QWidget* m_formMessage = nullptr;
+    QPointer<TAboutBox> m_aboutBox;
+    QPointer<THelpForm> m_helpForm;
+    QPointer<TForm1> m_form1;
+    QPointer<Tform_Message> m_formMessage;
+    // The day the program started: the conception-date window opens on it, whenever it is first opened.
+    DateValue m_startDay = 0;
     // The update check and the handlers of its component mxWebUpdate1.
     UpdateCheck* m_updateCheck;
 };

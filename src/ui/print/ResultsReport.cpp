@@ -31,8 +31,6 @@ void writeDateLine(PrinterTextDevice& device, const char* label, const char* pat
 void ResultsReport::write(PrinterTextDevice& device, const QString& name, const GestationResults& results,
                           DateValue today)
 {
-    const DateValue lmp = results.lmpDate;
-
     device.setFontName(QStringLiteral("Arial"));
     device.setFontSize(12);
     device.setFontStyle(kBold);
@@ -47,16 +45,18 @@ void ResultsReport::write(PrinterTextDevice& device, const QString& name, const 
     device.setFontStyle(kRegular);
     device.endLine();
 
-    writeDateLine(device, "First day of Last Period - ", "dddd d mmmm yyyy", lmp);
-    writeDateLine(device, "Conception Date is on or around - ", "dd mmmm yyyy", lmp + 14);
-    writeDateLine(device, "Your 2nd Trimester is expected to start on or around - ", "d mmmm yyyy", lmp + 84);
-    writeDateLine(device, "Your 3rd Trimester is expected to start on or around - ", "d mmmm yyyy", lmp + 196);
+    writeDateLine(device, "First day of Last Period - ", "dddd d mmmm yyyy", results.lmpDate);
+    writeDateLine(device, "Conception Date is on or around - ", "dd mmmm yyyy", results.conceptionDate);
+    writeDateLine(device, "Your 2nd Trimester is expected to start on or around - ", "d mmmm yyyy",
+                  results.secondTrimesterDate);
+    writeDateLine(device, "Your 3rd Trimester is expected to start on or around - ", "d mmmm yyyy",
+                  results.thirdTrimesterDate);
 
     device.write(QStringLiteral("Most babies will probably arrive between - "));
     device.setFontStyle(kBold);
-    device.write(FormatDateText("d mmmm yyyy", lmp + 259));
+    device.write(FormatDateText("d mmmm yyyy", results.arrivalFromDate));
     device.write(QStringLiteral(" and "));
-    device.write(FormatDateText("d mmmm yyyy", lmp + 294));
+    device.write(FormatDateText("d mmmm yyyy", results.arrivalToDate));
     device.endLine();
     device.setFontStyle(kRegular);
     device.endLine();
@@ -76,7 +76,7 @@ void ResultsReport::write(PrinterTextDevice& device, const QString& name, const 
     device.setFontSize(12);
     device.setFontStyle(kBoldItalic);
     device.write(QStringLiteral("Your expected Delivery date is on or around "));
-    device.write(FormatDateText("dddd d mmmm yyyy", lmp + 280));
+    device.write(FormatDateText("dddd d mmmm yyyy", results.deliveryDate));
     device.endLine();
 }
 

@@ -13,7 +13,8 @@ struct GestationResults;
 // lines with empty lines between them, 19 lines in all; labels print in regular type, values in bold.
 class ResultsReport {
 public:
-    // The dates follow from results.lmpDate; the week and day texts are printed as the results hold them.
+    // The dates are those the results computed from their lmpDate; the week and day texts are printed as the results
+    // hold them.
     static void write(PrinterTextDevice& device, const QString& name, const GestationResults& results, DateValue today);
 };
 

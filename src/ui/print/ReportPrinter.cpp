@@ -1,4 +1,4 @@
-#include "components/ReportPrinter.h"
+#include "ui/print/ReportPrinter.h"
 
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
@@ -18,9 +18,7 @@ void ReportPrinter::PrintReport(QWidget* parent, const GestationResults& results
     auto* const printReport = ModuleLoader::resolveAs<OrvanaPrintReport>("orvana_print", "orvana_print_report");
     if (!printReport)
         throw OrvanaError(QObject::tr("Printing is not available: the print module could not be loaded"));
-    QString failure;
-    if (!printReport(parent, *name, results, &failure))
-        throw OrvanaError(failure);
+    printReport(parent, *name, results);
 }
 
 } // namespace orvana

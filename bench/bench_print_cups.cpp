@@ -1,0 +1,90 @@
+#include "components/Appearance.h"
+#include "components/ErrorBox.h"
+#include "components/MessageBoxes.h"
+#include "components/print/PrintDialog.h"
+#include "components/print/PrinterTextDevice.h"
+#include "gestation/GestationResults.h"
+#include "support/CupsServer.h"
+#include "ui/print/ReportPrintJob.h"
+#include "ui/print/ReportPrinter.h"
+#include "ui/print/ResultsReport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace orvana;
+
+namespace {
+
+const DateValue kToday = DateFromCivil(2009, 8, 5);
+
+std::unique_ptr<test::CupsServer> server;
+
+GestationResults exampleResults()
+{
+    return ComputeGestation(DateFromCivil(2009, 5, 25), kToday, true);
+}
+
+} // namespace
+
+// From the print dialog's OK to the job accepted by a local CUPS server, as the print button runs it: the
+// report laid out as a PDF and handed over off the GUI thread, every answer checked.
+static void BM_DialogOkToJobAccepted(benchmark::State& state)
+{
+    const GestationResults results = exampleResults();
+    for (auto _ : state) {
+        QElapsedTimer sinceOk;
+        MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
+        PrintDialog::setNextAccept([&](QPrinter&) { sinceOk.start(); });
+        RunGuarded(nullptr, [&] { ReportPrinter::PrintReport(nullptr, results); });
+        while (ReportPrintJob::reportsUnderway() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
+        for (const MessageBoxes::Request& request : MessageBoxes::takeRequests()) {
+            if (request.kind == MessageBoxes::Kind::StandardError)
+                state.SkipWithError(request.text.toUtf8().constData());
+        }
+    }
+}
+BENCHMARK(BM_DialogOkToJobAccepted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same report through Qt's own CUPS output, for comparison: drawn on the printer, which hands the job
+// over on the GUI thread when drawing ends, without telling whether the server took it.
+static void BM_QtOwnCupsOutput(benchmark::State& state)
+{
+    const GestationResults results = exampleResults();
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    for (auto _ : state) {
+        PrinterTextDevice device;
+        device.open(&printer);
+        ResultsReport::write(device, QStringLiteral("Jane Doe"), results, kToday);
+        device.close();
+    }
+}
+BENCHMARK(BM_QtOwnCupsOutput)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // CUPS_SERVER must name the server of this run before anything asks for printers.
+    server = std::make_unique<test::CupsServer>();
+    InstallFontSubstitutions();
+    if (!server->isRunning() || !server->addFileQueue(QStringLiteral("pdf"), server->folder() + "/printed.pdf") ||
+        !server->setDefault(QStringLiteral("pdf"))) {
+        qCritical("No CUPS server could be started:\n%s", qPrintable(server->errorLog()));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.reset();
+    return 0;
+}

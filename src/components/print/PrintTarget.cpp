@@ -1,0 +1,33 @@
+#include "components/print/PrintTarget.h"
+
+#include <QPrinter>
+
+namespace orvana {
+
+namespace {
+
+class DirectPrintTarget final : public PrintTarget {
+public:
+    using PrintTarget::PrintTarget;
+
+    void print(const Draw& draw, Done done) override
+    {
+        draw(printer());
+        done(QString());
+    }
+
+    bool jobHoldsPrinter() const override { return true; }
+};
+
+} // namespace
+
+PrintTarget::PrintTarget(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+
+PrintTarget::~PrintTarget() = default;
+
+std::unique_ptr<PrintTarget> PrintTarget::direct(std::unique_ptr<QPrinter> printer)
+{
+    return std::unique_ptr<PrintTarget>(new DirectPrintTarget(std::move(printer)));
+}
+
+} // namespace orvana

@@ -1,0 +1,27 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace orvana {
+
+struct GestationResults;
+
+// The printed report behind the main window's "&Print the Results": asks for the expectant mother's name,
+// then hands over to the print module, which is loaded on first use so that print support stays off the
+// start path.
+class ReportPrinter {
+public:
+    // results: the main window's last computation. Its dates follow from the calendar's date, and its week
+    // and day texts are printed as they stand, not computed again. Cancel or an empty name at the prompt
+    // ends silently, and so does Cancel in the print dialog. Failures reach the user in the standard error
+    // box, those of the job itself once the printer layer has answered.
+    static void PrintReport(QWidget* parent, const GestationResults& results);
+};
+
+} // namespace orvana
+
+// Exported by the orvana_print module as orvana_print_report: prints the report for a name. The printer is
+// looked up and the job handed over without holding up the windows, so the call may return before the
+// report is printed; the module shows every failure in the standard error box itself.
+using OrvanaPrintReport = void(QWidget* parent, const QString& name, const orvana::GestationResults& results);

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A print server of its own for a test: writes a cupsd configuration into DIR that serves 127.0.0.1:PORT
+# only (no socket of the system's server, no browsing, no authentication), then runs cupsd in the
+# foreground in place of this script, so that the caller owns its process.
+#
+#   private-cupsd.sh DIR PORT
+#
+# A queue with the device "capture:/some/file" writes each job, as it comes (a PDF stays a PDF), to that
+# file. DIR/log/error_log tells what the server did.
+set -euo pipefail
+
+dir=${1:?folder}
+port=${2:?port}
+mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,ssl}
+# The server hands the spool to its unprivileged user when it runs as root.
+chmod 0755 "$dir" "$dir"/spool "$dir"/spool/tmp
+
+# The system's filters and helpers, plus a backend of our own that keeps what it is sent.
+mkdir -p "$dir/bin/backend"
+for part in /usr/lib/cups/*; do
+  [ "$(basename "$part")" = backend ] || ln -sfn "$part" "$dir/bin/"
+done
+cat >"$dir/bin/backend/capture" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'direct capture "Unknown" "Keeps each job in a file"'
+  exit 0
+fi
+out=${DEVICE_URI#capture:}
+if [ $# -ge 6 ]; then exec cat "$6" >"$out"; else exec cat >"$out"; fi
+BACKEND
+# Owned by root and closed to others, the server runs it as root, so it can write anywhere in DIR.
+chmod 0700 "$dir/bin/backend/capture"
+
+cat >"$dir/etc/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ServerKeychain $dir/ssl
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+Printcap $dir/state/printcap
+DataDir /usr/share/cups
+ServerBin $dir/bin
+CONF
+if [ "$(id -u)" -eq 0 ]; then
+  printf 'User lp\nGroup lp\nSystemGroup root\n' >>"$dir/etc/cups-files.conf"
+else
+  printf 'SystemGroup %s\n' "$(id -gn)" >>"$dir/etc/cups-files.conf"
+fi
+
+cat >"$dir/etc/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+ServerName 127.0.0.1
+LogLevel info
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+DefaultAuthType None
+MaxLogSize 0
+PreserveJobFiles No
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+
+exec cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf"
