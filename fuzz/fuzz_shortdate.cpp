@@ -37,13 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const std::optional<orvana::DateValue> date = orvana::ReadShortDate(text, format, today);
-    if (!date) {
-        const std::string message = orvana::NotAValidDateMessage(text);
-        if (message.compare(1, text.size(), text) != 0 || !message.ends_with("' is not a valid date"))
-            std::abort();
+    if (!date)
         return 0;
-    }
-    if (!orvana::IsInDateRange(*date))
+    if (*date < orvana::kMinDateValue || *date > orvana::kMaxDateValue)
         std::abort();
     // Four-digit years are written as they are, so every date read must come back unchanged.
     if (format.pattern.find("yyyy") != std::string::npos &&

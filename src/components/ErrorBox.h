@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -27,8 +28,9 @@ QString StandardErrorText(const QString& message);
 // The standard error box: the application's title as caption, an error icon and one OK button.
 void ShowStandardError(QWidget* parent, const QString& message);
 
-// Runs a handler so that an OrvanaError ends it in the standard error box; Qt lets no exception cross its
-// event loop, so every handler that can fail goes through here.
+// Runs a handler so that a failure ends it in the standard error box; Qt lets no exception cross its event
+// loop, so every handler that can fail goes through here. Besides our own OrvanaError, any standard exception
+// (an allocation or a library's failure) is shown the same way rather than ending the program.
 template <typename Handler> bool RunGuarded(QWidget* parent, Handler&& handler)
 {
     try {
@@ -36,8 +38,10 @@ template <typename Handler> bool RunGuarded(QWidget* parent, Handler&& handler)
         return true;
     } catch (const OrvanaError& error) {
         ShowStandardError(parent, error.message());
-        return false;
+    } catch (const std::exception& error) {
+        ShowStandardError(parent, QString::fromLocal8Bit(error.what()));
     }
+    return false;
 }
 
 } // namespace orvana

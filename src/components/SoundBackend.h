@@ -15,6 +15,3 @@ public:
 };
 
 } // namespace orvana
-
-// Exported by the orvana_sound module.
-using OrvanaCreateSoundBackend = orvana::SoundBackend*();

@@ -1,7 +1,7 @@
 #include "components/SoundPlayer.h"
 
 #include "components/ModuleLoader.h"
-#include "components/SoundBackend.h"
+#include "components/SoundModule.h"
 
 #include <QCoreApplication>
 
@@ -21,9 +21,8 @@ void SoundPlayer::play(const QString& name)
     m_played.append(name);
     if (!m_backendTried) {
         m_backendTried = true;
-        if (auto* create =
-                ModuleLoader::resolveAs<OrvanaCreateSoundBackend>("orvana_sound", "orvana_create_sound_backend")) {
-            m_backend.reset(create());
+        if (auto* module = ModuleLoader::load<SoundModule>("orvana_sound")) {
+            m_backend = module->createSoundBackend();
             // This player outlives main(); Qt Multimedia does not outlive the application object, and an audio
             // output destroyed after it damages the heap. So the back end goes when the event loop ends, or
             // at the latest while the application object is destroyed, and later sounds stay silent.

@@ -78,7 +78,7 @@ struct WebUpdateOptions {
 
 // The web update component: asks the maker's site for a newer version, downloads it and starts it once its
 // signature checks out. Its implementation lives in the orvana_update module (Qt Network, libsodium), which
-// the program loads on first use through orvana_create_web_update().
+// the program loads on first use (UpdateModule).
 //
 // Events are signals. Parameters passed by non-const reference are "in and out": a handler changes them in
 // place, so connect such signals directly (the default for objects of the GUI thread; never queued).
@@ -134,10 +134,5 @@ signals:
     // The downloaded file was not started: no key, a missing or wrong signature, or the system refused it.
     void OnCannotExecute(const QString& FileName);
 };
-
-// The type of the module's factory, which the program resolves with
-// ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update").
-// The component it returns belongs to parent (or to the caller when parent is null).
-using WebUpdateFactory = WebUpdate*(QObject* parent, const WebUpdateOptions* options);
 
 } // namespace orvana

@@ -73,9 +73,4 @@ int DayOfWeek(DateValue date)
     return r;
 }
 
-bool IsInDateRange(DateValue date)
-{
-    return date >= kMinDateValue && date <= kMaxDateValue;
-}
-
 } // namespace orvana

@@ -30,6 +30,4 @@ CivilDate CivilFromDate(DateValue date);
 // 0 = Sunday ... 6 = Saturday.
 int DayOfWeek(DateValue date);
 
-bool IsInDateRange(DateValue date);
-
 } // namespace orvana

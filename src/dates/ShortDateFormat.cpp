@@ -170,14 +170,4 @@ std::optional<DateValue> ReadShortDate(std::string_view text, const ShortDateFor
     return DateFromCivil(year, month, day);
 }
 
-std::string NotAValidDateMessage(std::string_view text)
-{
-    std::string message;
-    message.reserve(text.size() + 24);
-    message += '\'';
-    message += text;
-    message += "' is not a valid date";
-    return message;
-}
-
 } // namespace orvana

@@ -34,7 +34,4 @@ std::string WriteShortDate(DateValue date, const ShortDateFormat& format);
 // or an impossible date gives nullopt. Blanks are spaces.
 std::optional<DateValue> ReadShortDate(std::string_view text, const ShortDateFormat& format, DateValue today);
 
-// The failure message for a text that ReadShortDate rejects.
-std::string NotAValidDateMessage(std::string_view text);
-
 } // namespace orvana

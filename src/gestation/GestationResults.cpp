@@ -9,12 +9,6 @@ namespace orvana {
 
 namespace {
 
-constexpr int kConceptionOffset = 14;
-constexpr int kSecondTrimesterOffset = 84;
-constexpr int kThirdTrimesterOffset = 196;
-constexpr int kArrivalFromOffset = 259;
-constexpr int kArrivalToOffset = 294;
-constexpr int kDeliveryOffset = 280;
 constexpr int kWeeksOfPregnancy = 40;
 
 struct SignRange {

@@ -8,6 +8,16 @@
 
 namespace orvana {
 
+// Days from the first day of the last period to each milestone.
+inline constexpr int kConceptionOffset = 14;
+inline constexpr int kSecondTrimesterOffset = 84;
+inline constexpr int kThirdTrimesterOffset = 196;
+inline constexpr int kArrivalFromOffset = 259;
+inline constexpr int kArrivalToOffset = 294;
+inline constexpr int kDeliveryOffset = 280;
+// From conception to birth: the conception-date window counts back this far from a birth date.
+inline constexpr int kConceptionToDelivery = kDeliveryOffset - kConceptionOffset;
+
 // Everything the main window shows and the printed report reuses for one first day of the last period.
 struct GestationResults {
     DateValue lmpDate = 0;

@@ -156,12 +156,6 @@ DateValue MonthCalendar::clamped(DateValue date) const
     return std::clamp(date, m_minDate, m_maxDate);
 }
 
-void MonthCalendar::setHolidays(const QList<QDate>& days)
-{
-    m_holidays = days;
-    update();
-}
-
 void MonthCalendar::changeDate(DateValue date, bool notifyUnchanged)
 {
     const DateValue oldDate = m_date;
@@ -448,8 +442,6 @@ void MonthCalendar::paintEvent(QPaintEvent*)
         QColor textColor = m_dayTextColor;
         if (day.month() != selected.month())
             textColor = m_otherMonthColor;
-        else if (m_holidays.contains(day))
-            textColor = m_holidayColor;
         else if (day.dayOfWeek() == Qt::Sunday)
             textColor = m_sundayColor;
         else if (day.dayOfWeek() == Qt::Saturday)

@@ -64,10 +64,6 @@ public:
     DateValue maxDate() const { return m_maxDate; }
     void setMaxDate(DateValue date);
 
-    // Days drawn in the holiday colour.
-    QList<QDate> holidays() const { return m_holidays; }
-    void setHolidays(const QList<QDate>& days);
-
     QSize cellSize() const { return m_cellSize; }
     void setCellSize(QSize size);
     bool showTodayLine() const { return m_showTodayLine; }
@@ -142,7 +138,6 @@ private:
     DateValue m_date = 0;
     DateValue m_minDate = kMinDateValue;
     DateValue m_maxDate = kMaxDateValue;
-    QList<QDate> m_holidays;
 
     QSize m_cellSize{35, 20};
     bool m_showTodayLine = true;

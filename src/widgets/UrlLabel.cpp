@@ -1,12 +1,15 @@
 #include "widgets/UrlLabel.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QUrl>
 
 namespace orvana {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLinks, "orvana.links")
 
 // Characters that may stand unencoded in a mailto address and in a header value; "+" is encoded all the same,
 // because some mail programs read it as a blank, and "&", "=", "#", "%" and "?" in an address always are.
@@ -86,8 +89,11 @@ void UrlLabel::leaveEvent(QEvent* event)
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_url.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromEncoded(linkText().toLatin1(), QUrl::StrictMode));
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) || m_url.isEmpty())
+        return;
+    // As with the shell's "open", a link no program takes shows nothing; the log says which.
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(linkText().toLatin1(), QUrl::StrictMode)))
+        qCWarning(lcLinks).noquote() << "No program opened the link" << linkText();
 }
 
 } // namespace orvana

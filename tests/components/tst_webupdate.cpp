@@ -1,5 +1,6 @@
 #include "OrvanaConfig.h"
 #include "components/ModuleLoader.h"
+#include "components/UpdateModule.h"
 #include "components/WebUpdate.h"
 #include "components/update/InfoPageBrowser.h"
 #include "components/update/NetworkWebUpdate.h"
@@ -262,12 +263,12 @@ QStringList TestWebUpdate::eventsUpToDownload() const
 
 void TestWebUpdate::factoryAndSettings()
 {
-    auto* factory = ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update");
-    QVERIFY(factory);
+    auto* module = ModuleLoader::load<UpdateModule>("orvana_update");
+    QVERIFY(module);
     WebUpdateOptions options;
     options.updatePageUrl = QStringLiteral("www.quillmere.example/orvana/update.htm");
     QObject owner;
-    WebUpdate* update = factory(&owner, &options);
+    WebUpdate* update = module->createWebUpdate(options, &owner);
     QVERIFY(update);
     QCOMPARE(update->parent(), &owner);
     QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://www.quillmere.example/orvana/update.htm"));
@@ -292,7 +293,7 @@ void TestWebUpdate::factoryAndSettings()
 
     // An address given with its scheme keeps it.
     options.updatePageUrl = QStringLiteral("HTTP://www.quillmere.example/u.htm");
-    std::unique_ptr<WebUpdate> second(factory(nullptr, &options));
+    std::unique_ptr<WebUpdate> second(module->createWebUpdate(options, nullptr));
     QCOMPARE(second->ProductInfo.URL, QStringLiteral("HTTP://www.quillmere.example/u.htm"));
 }
 

@@ -34,7 +34,6 @@ private slots:
     void write();
     void roundTrip_data();
     void roundTrip();
-    void notAValidDateMessage();
     void localeFormat_data();
     void localeFormat();
 };
@@ -231,12 +230,6 @@ void TestShortDate::roundTrip()
             break;
     }
     QVERIFY(checked > 2800);
-}
-
-void TestShortDate::notAValidDateMessage()
-{
-    QCOMPARE(NotAValidDateMessage("31/04/2024"), std::string("'31/04/2024' is not a valid date"));
-    QCOMPARE(NotAValidDateMessage(""), std::string("'' is not a valid date"));
 }
 
 void TestShortDate::localeFormat_data()

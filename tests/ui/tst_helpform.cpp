@@ -27,7 +27,7 @@ void openActive(QWidget& window)
 }
 
 // The focus moves on with Tab from the button until it reaches the given page's text.
-bool tabInto(THelpForm& form, QWidget* memo)
+bool tabInto(QWidget* memo)
 {
     for (int i = 0; i < 8 && QApplication::focusWidget() != memo; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -178,7 +178,7 @@ void TestHelpForm::pressInTextMovesFocusToButton()
     openActive(form);
     form.PageControl1->setCurrentIndex(page);
     QPlainTextEdit* memo = memosInPageOrder(form)[page];
-    QVERIFY(tabInto(form, memo));
+    QVERIFY(tabInto(memo));
 
     const QString before = memo->toPlainText();
     QTest::mousePress(memo->viewport(), button, {}, QPoint(40, 40));
@@ -212,7 +212,7 @@ void TestHelpForm::typingStaysOnlyOnPagesFourToSix()
     QTimer::singleShot(0, &form, [&] {
         if (QTest::qWaitForWindowActive(&form)) {
             form.PageControl1->setCurrentIndex(page);
-            typed = tabInto(form, memo);
+            typed = tabInto(memo);
             QTest::keyClicks(memo, "My notes");
         }
         form.CloseButton->click();

@@ -1,4 +1,5 @@
 #include "components/ModuleLoader.h"
+#include "components/UpdateModule.h"
 #include "components/WebUpdate.h"
 #include "support/TestSupport.h"
 #include "ui/about/TAboutBox.h"
@@ -68,11 +69,11 @@ void TestVersionTexts::settingsSectionHelpAndUpdateCheck()
     QVERIFY2(page->toPlainText().startsWith(QStringLiteral("Thank you for using %1, ").arg(m_title)),
              qPrintable(page->toPlainText().section(u'\n', 0, 0)));
 
-    auto* factory = ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update");
-    QVERIFY(factory);
+    auto* module = ModuleLoader::load<UpdateModule>("orvana_update");
+    QVERIFY(module);
     WebUpdateOptions options;
     QObject owner;
-    WebUpdate* update = factory(&owner, &options);
+    WebUpdate* update = module->createWebUpdate(options, &owner);
     QVERIFY(update);
     QCOMPARE(update->ProductInfo.Version, m_version);
 }

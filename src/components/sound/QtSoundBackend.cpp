@@ -19,8 +19,3 @@ void QtSoundBackend::play(const QString& resourcePath)
 }
 
 } // namespace orvana
-
-extern "C" Q_DECL_EXPORT orvana::SoundBackend* orvana_create_sound_backend()
-{
-    return new orvana::QtSoundBackend;
-}

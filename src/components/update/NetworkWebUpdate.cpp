@@ -236,7 +236,9 @@ NetworkWebUpdate::Start NetworkWebUpdate::startUpdate(DownloadFile& file)
         if (!comment || !ReleaseComment::matches(*comment, m_values))
             return Start::NotVerified;
     }
-    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner);
+    // A file that cannot be made executable cannot start: a failed start.
+    if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
+        return Start::Failed;
     return QProcess::startDetached(fileName, QProcess::splitCommand(m_values.RunParameters)) ? Start::Started
                                                                                              : Start::Failed;
 }

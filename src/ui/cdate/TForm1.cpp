@@ -2,15 +2,11 @@
 
 #include "components/Clock.h"
 #include "components/DateConversion.h"
+#include "gestation/GestationResults.h"
 
 #include <QShowEvent>
 
 namespace orvana {
-
-namespace {
-// From conception to birth: the distance between the conception and the delivery date of a pregnancy.
-constexpr int kConceptionToBirth = 266;
-} // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm1(Clock::today(), parent) {}
 
@@ -20,7 +16,7 @@ TForm1::TForm1(DateValue startDay, QWidget* parent) : QDialog(parent), m_startDa
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(512, 566);
     // The conception date must stay a representable date.
-    MCal2->setMinDate(kMinDateValue + kConceptionToBirth);
+    MCal2->setMinDate(kMinDateValue + kConceptionToDelivery);
     connect(MCal2, &MonthCalendar::OnDateChange, this, [this] { MCal2DayChange(); });
     connect(LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
     FormCreate();
@@ -34,7 +30,7 @@ void TForm1::FormCreate()
 void TForm1::MCal2DayChange()
 {
     con1->setText(QStringLiteral("Date of conception should be on or around "));
-    con2->setText(FormatDateText("dddd d mmmm yyyy", MCal2->Date() - kConceptionToBirth));
+    con2->setText(FormatDateText("dddd d mmmm yyyy", MCal2->Date() - kConceptionToDelivery));
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -66,49 +66,16 @@ bool THelpForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QDialog::eventFilter(watched, event);
-    if (watched == Memo1->viewport())
-        Memo1MouseDown();
-    else if (watched == Memo2->viewport())
-        Memo2MouseDown();
-    else if (watched == Memo3->viewport())
-        Memo3MouseDown();
-    else if (watched == Memo4->viewport())
-        Memo4MouseDown();
-    else if (watched == Memo5->viewport())
-        Memo5MouseDown();
-    else if (watched == Memo6->viewport())
-        Memo6MouseDown();
-    else
-        return QDialog::eventFilter(watched, event);
-    return true;
+    for (const QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6}) {
+        if (watched == memo->viewport()) {
+            Memo1MouseDown();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void THelpForm::Memo1MouseDown()
-{
-    CloseButton->setFocus(Qt::MouseFocusReason);
-}
-
-void THelpForm::Memo2MouseDown()
-{
-    CloseButton->setFocus(Qt::MouseFocusReason);
-}
-
-void THelpForm::Memo3MouseDown()
-{
-    CloseButton->setFocus(Qt::MouseFocusReason);
-}
-
-void THelpForm::Memo4MouseDown()
-{
-    CloseButton->setFocus(Qt::MouseFocusReason);
-}
-
-void THelpForm::Memo5MouseDown()
-{
-    CloseButton->setFocus(Qt::MouseFocusReason);
-}
-
-void THelpForm::Memo6MouseDown()
 {
     CloseButton->setFocus(Qt::MouseFocusReason);
 }

@@ -14,12 +14,9 @@ public:
     explicit THelpForm(QWidget* parent = nullptr);
 
     void FormActivate();
+    // A press on any of the six pages' texts gives the focus back to the Close button: one handler serves all six
+    // memos.
     void Memo1MouseDown();
-    void Memo2MouseDown();
-    void Memo3MouseDown();
-    void Memo4MouseDown();
-    void Memo5MouseDown();
-    void Memo6MouseDown();
     void CloseButtonClick();
 
 protected:

@@ -27,9 +27,6 @@ namespace orvana {
 
 namespace {
 
-// The last day of the arrival window must stay a representable date.
-constexpr int kLongestOffset = 294;
-
 QString DateText(const char* pattern, DateValue date)
 {
     return FormatDateText(pattern, date);
@@ -47,7 +44,8 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     MoveFrameTo(this, QPoint(620, 195));
     new ScreenSnap(this);
 
-    MCal->setMaxDate(kMaxDateValue - kLongestOffset);
+    // The last day of the arrival window, the furthest result, must stay a representable date.
+    MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

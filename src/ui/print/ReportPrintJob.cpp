@@ -15,8 +15,6 @@
 #include <QPrinter>
 #include <QWidget>
 
-#include <type_traits>
-
 namespace orvana {
 
 namespace {
@@ -126,10 +124,3 @@ void ReportPrintJob::run(QWidget* parent, const QString& name, const GestationRe
 }
 
 } // namespace orvana
-
-extern "C" Q_DECL_EXPORT void orvana_print_report(QWidget* parent, const QString& name,
-                                                  const orvana::GestationResults& results)
-{
-    static_assert(std::is_same_v<decltype(orvana_print_report), OrvanaPrintReport>);
-    orvana::ReportPrintJob::run(parent, name, results);
-}

@@ -3,6 +3,7 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
 #include "components/ModuleLoader.h"
+#include "components/PrintModule.h"
 
 #include <QObject>
 
@@ -15,10 +16,10 @@ void ReportPrinter::PrintReport(QWidget* parent, const GestationResults& results
     if (!name || name->isEmpty())
         return;
 
-    auto* const printReport = ModuleLoader::resolveAs<OrvanaPrintReport>("orvana_print", "orvana_print_report");
-    if (!printReport)
+    auto* const module = ModuleLoader::load<PrintModule>("orvana_print");
+    if (!module)
         throw OrvanaError(QObject::tr("Printing is not available: the print module could not be loaded"));
-    printReport(parent, *name, results);
+    module->printReport(parent, *name, results);
 }
 
 } // namespace orvana

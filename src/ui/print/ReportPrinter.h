@@ -20,8 +20,3 @@ public:
 };
 
 } // namespace orvana
-
-// Exported by the orvana_print module as orvana_print_report: prints the report for a name. The printer is
-// looked up and the job handed over without holding up the windows, so the call may return before the
-// report is printed; the module shows every failure in the standard error box itself.
-using OrvanaPrintReport = void(QWidget* parent, const QString& name, const orvana::GestationResults& results);

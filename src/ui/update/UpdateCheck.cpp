@@ -4,6 +4,7 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
 #include "components/ModuleLoader.h"
+#include "components/UpdateModule.h"
 #include "ui/update/Tform_Message.h"
 
 #include <QWidget>
@@ -41,12 +42,12 @@ void UpdateCheck::check()
 
 void UpdateCheck::createWebUpdate1()
 {
-    auto* factory = ModuleLoader::resolveAs<WebUpdateFactory>("orvana_update", "orvana_create_web_update");
-    if (!factory)
+    auto* module = ModuleLoader::load<UpdateModule>("orvana_update");
+    if (!module)
         throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     const WebUpdateOptions options = m_options.value_or(BuildTimeUpdateOptions());
     // The component belongs to the main window, which its information dialog takes as parent.
-    WebUpdate* update = factory(m_window, &options);
+    WebUpdate* update = module->createWebUpdate(options, m_window);
     update->setObjectName(QStringLiteral("mxWebUpdate1"));
 
     // Some events hand values back through their reference arguments: the handlers must run directly.

@@ -1,0 +1,131 @@
+// Runs from a folder of its own, away from the modules built beside the other tests (tests/CMakeLists.txt copies
+// it there): a command that needs a module the install lacks shows the same box as ever, and the log says why
+// the module could not be loaded, in the loader's words.
+
+#include "components/MessageBoxes.h"
+#include "components/SoundPlayer.h"
+#include "support/TestSupport.h"
+#include "ui/main/TOrvanaForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace orvana;
+using Kind = MessageBoxes::Kind;
+
+namespace {
+
+QString besideProgram(const QString& fileName)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
+// The log line of a module that cannot be loaded, with the reason given for the file beside the program.
+QRegularExpression loadFailure(const QString& module, const QString& reason)
+{
+    return QRegularExpression(QStringLiteral("^The module %1 cannot be loaded: %2: %3")
+                                  .arg(module, QRegularExpression::escape(besideProgram(module)), reason));
+}
+
+} // namespace
+
+class TestMissingModules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printShowsTodaysBox_data();
+    void printShowsTodaysBox();
+    void updateCheckShowsTodaysBox();
+    void soundStaysSilent();
+
+private:
+    std::unique_ptr<TOrvanaForm> m_form;
+};
+
+void TestMissingModules::initTestCase()
+{
+    test::UseTemporarySettingsFolder();
+    test::SetUpLikeTheProgram();
+    for (const char* module : {"liborvana_sound.so", "liborvana_print.so", "liborvana_update.so"})
+        QVERIFY2(!QFile::exists(besideProgram(QString::fromLatin1(module))), module);
+}
+
+void TestMissingModules::init()
+{
+    MessageBoxes::clear();
+    m_form = std::make_unique<TOrvanaForm>();
+}
+
+void TestMissingModules::cleanup()
+{
+    m_form.reset();
+    QFile::remove(besideProgram(QStringLiteral("liborvana_print.so")));
+}
+
+void TestMissingModules::printShowsTodaysBox_data()
+{
+    QTest::addColumn<QString>("standIn"); // what lies where the print module should be
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QString() << QStringLiteral("The shared library was not found");
+    QTest::newRow("not a library") << QStringLiteral("text") << QStringLiteral(".*is not a valid ELF object");
+}
+
+void TestMissingModules::printShowsTodaysBox()
+{
+    QFETCH(QString, standIn);
+    QFETCH(QString, reason);
+    if (!standIn.isEmpty()) {
+        QFile file(besideProgram(QStringLiteral("liborvana_print.so")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+
+    QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_print"), reason));
+    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    auto* button = m_form->findChild<QAbstractButton*>(QStringLiteral("PrintResultsButton"));
+    QVERIFY(button);
+    button->click();
+
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].kind, Kind::Input);
+    QCOMPARE(boxes[1].kind, Kind::StandardError);
+    QCOMPARE(boxes[1].text, QStringLiteral("Printing is not available: the print module could not be loaded."));
+}
+
+void TestMissingModules::updateCheckShowsTodaysBox()
+{
+    QTest::ignoreMessage(
+        QtWarningMsg, loadFailure(QStringLiteral("orvana_update"), QStringLiteral("The shared library was not found")));
+    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    auto* check = m_form->findChild<QAction*>(QStringLiteral("Checkforupdates1"));
+    QVERIFY(check);
+    check->trigger();
+
+    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, Kind::StandardError);
+    QCOMPARE(boxes[0].text, QStringLiteral("The update module of Orvana cannot be loaded."));
+}
+
+// Without its module a sound plays nothing and shows nothing; the log still says why.
+void TestMissingModules::soundStaysSilent()
+{
+    SoundPlayer::instance().clearPlayed();
+    QTest::ignoreMessage(
+        QtWarningMsg, loadFailure(QStringLiteral("orvana_sound"), QStringLiteral("The shared library was not found")));
+    SoundPlayer::instance().play(QStringLiteral("sound2"));
+    QCOMPARE(SoundPlayer::instance().played(), QStringList{QStringLiteral("sound2")});
+    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+}
+
+QTEST_MAIN(TestMissingModules)
+#include "tst_missingmodules.moc"
