@@ -4,45 +4,55 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace orvana {
 
 namespace {
 
-// Before its first showing a window has no frame that Qt knows of, and on X11 Qt then puts the client area
-// where the frame's corner should be (and a native window made with that meaning keeps it). So the place is
-// set right as soon as the window manager has framed the window and told where it put it.
-class FrameCornerAfterShow final : public QObject {
+// Where a hidden window's frame goes when it is next shown. Until a window is framed Qt cannot know its frame,
+// and a plain move would put the client area where the frame's corner belongs; a window manager also frames a
+// window anew at each showing. So every showing asks the window manager itself to put the frame's corner at the
+// place (north-west gravity), just before the native window is mapped: nothing to correct afterwards, nothing
+// racing the frame's arrival.
+class FrameCornerOnShow final : public QObject {
 public:
-    explicit FrameCornerAfterShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit FrameCornerOnShow(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    static FrameCornerOnShow* of(QWidget* window)
+    {
+        for (QObject* child : window->children()) {
+            if (auto* existing = dynamic_cast<FrameCornerOnShow*>(child))
+                return existing;
+        }
+        return new FrameCornerOnShow(window);
+    }
+
+    void setTarget(const QPoint& position) { m_target = position; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && !m_shown) {
-            m_shown = true;
-            m_target = window->pos();
-        } else if (m_shown && (event->type() == QEvent::Move || event->type() == QEvent::Paint)) {
-            // Framed once the window manager has reparented it; until then Qt reports no frame at all.
-            const QWindow* handle = window->windowHandle();
-            if (handle && !handle->frameMargins().isNull()) {
-                if (window->pos() != m_target)
-                    window->move(m_target); // the frame is known now, so Qt moves the client area accordingly
-                finish(window);
+        QWindow* handle = m_window->windowHandle();
+        if (watched == handle) {
+            // Sent by the native window just before it is mapped, after the widget has set its geometry.
+            if (event->type() == QEvent::Show) {
+                handle->removeEventFilter(this);
+                handle->setFramePosition(m_target);
+            }
+        } else if (watched == m_window && handle) {
+            if (event->type() == QEvent::Show) {
+                handle->installEventFilter(this);
+            } else if (event->type() == QEvent::Hide) {
+                // Still the frame's place while it was shown (the user may have moved it): shown there again.
+                m_target = m_window->frameGeometry().topLeft();
             }
         }
         return false;
     }
 
 private:
-    void finish(QWidget* window)
-    {
-        window->removeEventFilter(this);
-        deleteLater();
-    }
-
-    bool m_shown = false;
+    QWidget* const m_window;
     QPoint m_target;
 };
 
@@ -51,13 +61,8 @@ private:
 void MoveFrameTo(QWidget* window, const QPoint& position)
 {
     window->move(position);
-    const QWindow* handle = window->windowHandle();
-    if (window->isVisible() || (handle && !handle->frameMargins().isNull()))
-        return; // Qt knows the frame
-    const QObjectList& children = window->children();
-    if (std::none_of(children.cbegin(), children.cend(),
-                     [](const QObject* child) { return dynamic_cast<const FrameCornerAfterShow*>(child); }))
-        new FrameCornerAfterShow(window);
+    if (!window->isVisible())
+        FrameCornerOnShow::of(window)->setTarget(position);
 }
 
 } // namespace orvana

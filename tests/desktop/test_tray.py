@@ -23,6 +23,7 @@ class TrayIcon(DesktopTestCase):
         program = self.start()
         main = program.main_window()
         program.wait_active(main)
+        placed = main.frame_position()
         key("alt+m")
         wait_until(lambda: not main.is_viewable(), 10, "the main window to hide")
         icon = self.tray_icon(program)
@@ -37,6 +38,8 @@ class TrayIcon(DesktopTestCase):
 
         run("xdotool", "mousemove", "--sync", str(centre[0]), str(centre[1]), "click", "1")
         wait_until(main.is_viewable, 10, "the main window to come back")
+        wait_until(lambda: main.frame_position() == placed, 10,
+                   f"the window back at {placed} (it is at {main.frame_position()})")
         self.assertCleanExit(program, program.exit_via_menu())
 
 

@@ -285,7 +285,8 @@ void TOrvanaForm::MinimiseClick()
         return;
     }
     TrayIcon1->setIconVisible(true);
-    setWindowState(windowState() | Qt::WindowMinimized);
+    // Hidden straight away, not minimised first: on X11 the window manager may carry out the minimising after
+    // the window has come back from the tray, and it then stays iconified with no task-bar button to restore it.
     TrayIcon1->HideMainWindow();
 }
 
