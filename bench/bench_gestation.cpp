@@ -21,7 +21,7 @@ BENCHMARK(BM_ComputeGestation);
 // What the main window does on each change: the computation and the six date texts.
 static void BM_ComputeAndFormat(benchmark::State& state)
 {
-    const DateNames names = DateNames::English();
+    const DateNames names = DateNames::english();
     const DateValue today = DateFromCivil(2026, 12, 17);
     DateValue lmp = today - 300;
     for (auto _ : state) {

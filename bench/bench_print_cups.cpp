@@ -42,7 +42,7 @@ static void BM_DialogOkToJobAccepted(benchmark::State& state)
         QElapsedTimer sinceOk;
         MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
         PrintDialog::setNextAccept([&](QPrinter&) { sinceOk.start(); });
-        RunGuarded(nullptr, [&] { ReportPrinter::PrintReport(nullptr, results); });
+        RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
         while (ReportPrintJob::reportsUnderway() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);

@@ -1,5 +1,6 @@
-# libFuzzer targets for the update module's parsers. They build from the parser sources alone, with Qt Core
-# and libsodium, so no Qt Network or GUI comes into a fuzzing run. Included from fuzz/CMakeLists.txt.
+# libFuzzer targets for the update module's parsers. They build from the parser sources alone, with Qt Core,
+# libsodium and OpenSSL's libcrypto, so no Qt Network or GUI comes into a fuzzing run. Included from
+# fuzz/CMakeLists.txt.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(WARNING "The update fuzz targets need clang; skipped")
   return()
@@ -15,7 +16,7 @@ target_link_libraries(fuzz_updatepage PRIVATE Qt6::Core)
 
 add_executable(fuzz_minisig ${CMAKE_CURRENT_LIST_DIR}/fuzz_minisig.cpp
   ${ORVANA_UPDATE_SOURCE_DIR}/MinisignVerifier.cpp)
-target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM)
+target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM PkgConfig::CRYPTO)
 
 foreach(target fuzz_updatepage fuzz_minisig)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

@@ -23,7 +23,7 @@ if(NOT fields MATCHES "Package: orvana\n" OR NOT fields MATCHES "Version: ${vers
 endif()
 string(REGEX MATCH "Depends: [^\n]*" depends "${fields}")
 foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6 libqt6network6
-    libqt6multimedia6 libsodium23 fonts-liberation2 fonts-dejavu-core libc6 libstdc\\+\\+6)
+    libqt6multimedia6 libsodium23 libssl3 fonts-liberation2 fonts-dejavu-core libc6 libstdc\\+\\+6)
   if(NOT depends MATCHES "(: |, )${package}( |,|$)")
     message(FATAL_ERROR "${package} is missing from ${depends}")
   endif()

@@ -10,10 +10,13 @@
 #include "components/print/CurrentPrinter.h"
 #include "components/print/PrintDialog.h"
 #include "ui/main/TOrvanaForm.h"
+#include "widgets/MonthCalendar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPrinter>
 #include <cstdio>
@@ -51,9 +54,20 @@ int main(int argc, char* argv[])
     orvana::MessageBoxes::setNextAnswer(orvana::MessageBoxes::Answer::Ok);
 
     orvana::TOrvanaForm form;
-    form.MCal->setDate(orvana::ToDateValue(lmp));
-    form.McalDayChange();
-    form.PrintSButtonClick();
+    // The day is picked with a click on the calendar, then the button is pressed, as a user would.
+    auto* calendar = form.findChild<orvana::MonthCalendar*>(QStringLiteral("MCal"));
+    auto* print = form.findChild<QAbstractButton*>(QStringLiteral("PrintResultsButton"));
+    if (!calendar || !print) {
+        std::fprintf(stderr, "the main window has no MCal or PrintResultsButton\n");
+        return 1;
+    }
+    calendar->setDate(orvana::ToDateValue(lmp)); // its month on show
+    const QPointF cell = calendar->dayRect(lmp).center();
+    QMouseEvent press(QEvent::MouseButtonPress, cell, calendar->mapToGlobal(cell), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(calendar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, cell, calendar->mapToGlobal(cell), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(calendar, &release);
+    print->click();
 
     // A failure shows in the standard error box, which the prepared answers record instead.
     for (const orvana::MessageBoxes::Request& request : orvana::MessageBoxes::takeRequests()) {

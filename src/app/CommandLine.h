@@ -16,7 +16,7 @@ namespace orvana {
 // the application object; the two answers come before it, so that they need no display.
 namespace CommandLine {
 
-inline void Describe(QCommandLineParser& parser)
+inline void describe(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Orvana " ORVANA_VERSION_TEXT ", a pregnancy calculator: from the first day of the last period\n"
@@ -29,13 +29,13 @@ inline void Describe(QCommandLineParser& parser)
 
 // Prints the version or the help and returns the exit code when asked for them; otherwise nothing, and
 // the program starts. Options it does not know may still be Qt's, so they are left for later.
-inline std::optional<int> AnswerWithoutDisplay(int argc, char* argv[])
+inline std::optional<int> answerWithoutDisplay(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
-    Describe(parser);
+    describe(parser);
     parser.parse(arguments);
     if (parser.isSet(QStringLiteral("version"))) {
         std::fputs("Orvana " ORVANA_VERSION_TEXT "\n", stdout);
@@ -56,16 +56,16 @@ inline std::optional<int> AnswerWithoutDisplay(int argc, char* argv[])
 // Once the application object has taken Qt's options, what is left must be Orvana's: anything else is
 // refused with a message on standard error and exit code 1. --help-all is answered here, since Qt's
 // display options are listed by the display's application object.
-inline void RefuseUnknownOptions(const QCoreApplication& app)
+inline void refuseUnknownOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
-    Describe(parser);
+    describe(parser);
     parser.process(app);
 }
 
 // The desktop entry's id, by which a Wayland compositor matches the windows with the entry's name and
 // icon. Set before the application object, which passes it on as the windows' application id.
-inline void NameDesktopEntry()
+inline void nameDesktopEntry()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVANA_APP_ID));
 }

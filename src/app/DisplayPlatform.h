@@ -19,7 +19,7 @@ struct Environment {
 };
 
 // The platform to ask Qt for, or empty to leave Qt's own choice standing.
-inline QByteArray Preferred(const Environment& env)
+inline QByteArray preferred(const Environment& env)
 {
     if (!env.qpaPlatform.isEmpty())
         return {}; // the user's own choice wins
@@ -29,15 +29,15 @@ inline QByteArray Preferred(const Environment& env)
 }
 
 // Sets QT_QPA_PLATFORM for the application object about to be made; true when it did.
-inline bool ChooseBeforeStart()
+inline bool chooseBeforeStart()
 {
-    const QByteArray platform = Preferred({qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")});
+    const QByteArray platform = preferred({qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")});
     return !platform.isEmpty() && qputenv("QT_QPA_PLATFORM", platform);
 }
 
 // Once Qt has its platform, the choice is taken back, so that programs we start (a browser, a mail
 // program, an update) make their own.
-inline void ForgetChoice(bool chosen)
+inline void forgetChoice(bool chosen)
 {
     if (chosen)
         qunsetenv("QT_QPA_PLATFORM");

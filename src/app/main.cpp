@@ -9,13 +9,13 @@
 
 int main(int argc, char* argv[])
 {
-    if (const std::optional<int> answered = orvana::CommandLine::AnswerWithoutDisplay(argc, argv))
+    if (const std::optional<int> answered = orvana::CommandLine::answerWithoutDisplay(argc, argv))
         return *answered;
-    orvana::CommandLine::NameDesktopEntry();
-    const bool choseDisplayPlatform = orvana::DisplayPlatform::ChooseBeforeStart();
+    orvana::CommandLine::nameDesktopEntry();
+    const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
     QApplication app(argc, argv);
-    orvana::CommandLine::RefuseUnknownOptions(app);
-    orvana::DisplayPlatform::ForgetChoice(choseDisplayPlatform);
+    orvana::CommandLine::refuseUnknownOptions(app);
+    orvana::DisplayPlatform::forgetChoice(choseDisplayPlatform);
     orvana::InstallFontSubstitutions();
     orvana::InstallDesignedAppearance();
 

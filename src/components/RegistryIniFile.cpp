@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
 #ifndef Q_OS_WIN
@@ -24,6 +25,8 @@
 namespace orvana {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "orvana.settings")
 
 // Data that are not text but hold nothing read as an empty text, as an empty registry value of another
 // type does.
@@ -118,14 +121,19 @@ public:
     }
 
 private:
-    // QSettings takes a file of the same size and time (to the millisecond) for the one it read before.
+    // QSettings takes a file of the same size and time (to the millisecond) for the one it read before, and goes
+    // on serving what it read then. Should the time not move, the file still holds the new values, and the
+    // program, which writes once at exit, does not read them again in this run: so the log says it, not a box.
     void keepTimeApart(qint64 size)
     {
         if (size != m_originalSize || QFileInfo(m_path).lastModified() != m_originalTime)
             return;
         QFile file(m_path);
-        if (file.open(QIODevice::ReadWrite))
-            file.setFileTime(m_originalTime.addMSecs(1), QFileDevice::FileModificationTime);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(m_originalTime.addMSecs(1), QFileDevice::FileModificationTime)) {
+            qCWarning(lcSettings).noquote()
+                << "The settings file" << m_path << "keeps the time of its previous content:" << file.errorString();
+        }
     }
 
     QString m_path;

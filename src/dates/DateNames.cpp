@@ -2,7 +2,7 @@
 
 namespace orvana {
 
-DateNames DateNames::English()
+DateNames DateNames::english()
 {
     return {{"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
              "November", "December"},

@@ -11,7 +11,7 @@ struct DateNames {
     std::array<std::string, 12> longMonthNames; // January first
     std::array<std::string, 7> longDayNames;    // Sunday first
 
-    static DateNames English();
+    static DateNames english();
 };
 
 } // namespace orvana

@@ -79,7 +79,7 @@ void TestCommandLine::refusesUnknownOption()
 
 void TestCommandLine::namesItsDesktopEntry()
 {
-    orvana::CommandLine::NameDesktopEntry();
+    orvana::CommandLine::nameDesktopEntry();
     const QString id = QGuiApplication::desktopFileName();
     QVERIFY(!id.endsWith(QLatin1String(".desktop")));
     QVERIFY2(QFileInfo::exists(QStringLiteral(ORVANA_SOURCE_DIR "/packaging/") + id + QStringLiteral(".desktop")),

@@ -67,7 +67,7 @@ void TestDisplayPlatform::preferred()
     QFETCH(QByteArray, wayland);
     QFETCH(QByteArray, x11);
     QFETCH(QByteArray, expected);
-    QCOMPARE(orvana::DisplayPlatform::Preferred(Environment{qpa, wayland, x11}), expected);
+    QCOMPARE(orvana::DisplayPlatform::preferred(Environment{qpa, wayland, x11}), expected);
 }
 
 void TestDisplayPlatform::choiceIsSetForQtAndTakenBack()
@@ -76,12 +76,12 @@ void TestDisplayPlatform::choiceIsSetForQtAndTakenBack()
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     qputenv("DISPLAY", ":0");
 
-    const bool chosen = orvana::DisplayPlatform::ChooseBeforeStart();
+    const bool chosen = orvana::DisplayPlatform::chooseBeforeStart();
     QVERIFY(chosen);
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 
     // Programs started later make their own choice again.
-    orvana::DisplayPlatform::ForgetChoice(chosen);
+    orvana::DisplayPlatform::forgetChoice(chosen);
     QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
 }
 
@@ -91,9 +91,9 @@ void TestDisplayPlatform::userChoiceIsLeftAlone()
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     qputenv("DISPLAY", ":0");
 
-    const bool chosen = orvana::DisplayPlatform::ChooseBeforeStart();
+    const bool chosen = orvana::DisplayPlatform::chooseBeforeStart();
     QVERIFY(!chosen);
-    orvana::DisplayPlatform::ForgetChoice(chosen);
+    orvana::DisplayPlatform::forgetChoice(chosen);
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
 }
 

@@ -436,14 +436,25 @@ void TestWebUpdate::downloadAndStart_data()
     QTest::addColumn<bool>("legacySignature");
     QTest::addColumn<bool>("pageWithoutLength");
     QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::addColumn<QByteArray>("file");
 
     const QList<QByteArray> files{"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"};
-    QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files;
-    QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files;
-    QTest::newRow("page without Content-Length") << QByteArray("127.0.0.1/files/setup.sh") << false << true << files;
+    QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files
+                                         << kScript;
+    QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files
+                                     << kScript;
+    QTest::newRow("page without Content-Length")
+        << QByteArray("127.0.0.1/files/setup.sh") << false << true << files << kScript;
     QTest::newRow("address without a slash: on the page's host")
         << QByteArray("setup.sh") << false << false
-        << QList<QByteArray>{"/update.htm", "/setup.sh", "/setup.sh.minisig"};
+        << QList<QByteArray>{"/update.htm", "/setup.sh", "/setup.sh.minisig"} << kScript;
+
+    // Many times the blocks the file is received, written and hashed in, with no two lines alike, so a block
+    // lost, repeated or hashed out of turn fails the signature.
+    QByteArray large = kScript;
+    for (int line = 0; large.size() < 5 * 1024 * 1024; ++line)
+        large += "# " + QByteArray::number(line) + '\n';
+    QTest::newRow("file of many blocks") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files << large;
 }
 
 void TestWebUpdate::downloadAndStart()
@@ -452,14 +463,15 @@ void TestWebUpdate::downloadAndStart()
     QFETCH(bool, legacySignature);
     QFETCH(bool, pageWithoutLength);
     QFETCH(QList<QByteArray>, requests);
+    QFETCH(QByteArray, file);
 
     const QString marker = m_target->filePath(QStringLiteral("marker"));
     Page page;
     page.download = download;
     page.runParameters = marker.toUtf8() + " started";
-    serveSite(page, kScript, page.signature(*m_key, kScript, legacySignature));
-    m_server->setBody("/setup.sh", kScript);
-    m_server->setBody("/setup.sh.minisig", page.signature(*m_key, kScript, legacySignature));
+    serveSite(page, file, page.signature(*m_key, file, legacySignature));
+    m_server->setBody("/setup.sh", file);
+    m_server->setBody("/setup.sh.minisig", page.signature(*m_key, file, legacySignature));
     if (pageWithoutLength) {
         TestHttpServer::Response response;
         response.body = page.html();
@@ -472,14 +484,14 @@ void TestWebUpdate::downloadAndStart()
     QVERIFY(update->CheckForUpdate());
     QVERIFY(!update->isRunning());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target());
-    QCOMPARE(test::FileContent(target()), kScript);
+    QVERIFY(test::FileContent(target()) == file);
     QCOMPARE(m_server->requestedTargets(), requests);
     QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
     QVERIFY(QFileInfo(target()).permission(QFileDevice::ExeOwner));
 
     // The file's progress: announced length each time, ending with every byte.
     QVERIFY(!log.progress.isEmpty());
-    QCOMPARE(log.progress.constLast(), (QPair<qint64, qint64>(kScript.size(), kScript.size())));
+    QCOMPARE(log.progress.constLast(), (QPair<qint64, qint64>(file.size(), file.size())));
 
     // The server itself answers, uncompressed and without credentials.
     for (const TestHttpServer::Request& request : m_server->requests()) {

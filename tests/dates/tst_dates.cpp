@@ -76,7 +76,7 @@ void TestDates::formatDate_data()
 void TestDates::formatDate()
 {
     QFETCH(QString, pattern);
-    QTEST(QString::fromStdString(FormatDate(pattern.toStdString(), DateFromCivil(2024, 6, 5), DateNames::English())),
+    QTEST(QString::fromStdString(FormatDate(pattern.toStdString(), DateFromCivil(2024, 6, 5), DateNames::english())),
           "text");
 }
 

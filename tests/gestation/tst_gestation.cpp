@@ -164,7 +164,7 @@ void TestGestation::milestonesAcrossYearBoundary()
     QCOMPARE(r.elapsedDays, 21);
     QCOMPARE(r.pregnantLine, " 3 weeks and 0 Days");
     QCOMPARE(r.signText, "Libra");
-    QCOMPARE(FormatDate("dddd dd mmmm yyyy", r.deliveryDate, DateNames::English()), "Wednesday 25 September 2024");
+    QCOMPARE(FormatDate("dddd dd mmmm yyyy", r.deliveryDate, DateNames::english()), "Wednesday 25 September 2024");
 }
 
 void TestGestation::leapDayDelivery()
@@ -173,7 +173,7 @@ void TestGestation::leapDayDelivery()
     const DateValue lmp = DateFromCivil(2023, 5, 25);
     const GestationResults r = ComputeGestation(lmp, lmp, true);
     QCOMPARE(CivilFromDate(r.deliveryDate), (CivilDate{2024, 2, 29}));
-    QCOMPARE(FormatDate("mmdd", r.deliveryDate, DateNames::English()), "0229");
+    QCOMPARE(FormatDate("mmdd", r.deliveryDate, DateNames::english()), "0229");
     QCOMPARE(r.signText, "Pisces");
 }
 

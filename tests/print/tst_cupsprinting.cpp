@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -43,27 +42,6 @@ const QStringList kExampleLines = {
     "Your expected Delivery date is on or around Monday 1 March 2010",
 };
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The printed lines that are not empty, with runs of blanks as one.
-QStringList pdfLines(const QString& path)
-{
-    QStringList texts;
-    for (const QString& line :
-         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}).split('\n')) {
-        if (!line.simplified().isEmpty())
-            texts.append(line.simplified());
-    }
-    return texts;
-}
-
 QStringList standardErrors()
 {
     QStringList texts;
@@ -80,7 +58,7 @@ void startReport(PrintDialog::Setup setup = {})
 {
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept(std::move(setup));
-    RunGuarded(nullptr, [] { ReportPrinter::PrintReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
 }
 
 bool waitForReports()
@@ -151,8 +129,8 @@ void TestCupsPrinting::reportReachesThePrinter()
 
     QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QCOMPARE(pdfLines(printedPdf()), kExampleLines);
-    const QString fonts = runTool(QStringLiteral("pdffonts"), {printedPdf()});
+    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
+    const QString fonts = test::RunTool(QStringLiteral("pdffonts"), {printedPdf()});
     for (const char* font : {"LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "})
         QVERIFY2(fonts.contains(QLatin1String(font)), qPrintable(fonts));
 }
@@ -210,7 +188,7 @@ void TestCupsPrinting::stoppedServerMeansNoPrinter()
     QVERIFY(waitForReports());
     QVERIFY(m_server->waitUntilIdle());
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(pdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
 }
 
 // The server stops answering just as the dialog is confirmed. The windows go on working while the job
@@ -245,7 +223,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     const bool printingWhilePaused = ReportPrintJob::isPrinting();
     // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
     MessageBoxes::setNextInput(QStringLiteral("Bea"));
-    RunGuarded(nullptr, [] { ReportPrinter::PrintReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
     QStringList whilePaused;
     QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
     const bool stillPaused = !resumed;
@@ -261,7 +239,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
     QCOMPARE(PrintDialog::takeShownCount(), 1);
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(pdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
 }
 
 // A server that takes connections but never answers does not keep the report waiting for ever.
@@ -313,7 +291,7 @@ void TestCupsPrinting::dialogOffersNoPageRange()
     });
     poll.start(50);
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    RunGuarded(nullptr, [] { ReportPrinter::PrintReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
     QVERIFY(waitForReports());
 
     QVERIFY(seen);
@@ -354,7 +332,7 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
     });
     poll.start(50);
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    RunGuarded(nullptr, [] { ReportPrinter::PrintReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
     QVERIFY(QTest::qWaitFor([&] { return watchdog.joinable(); }, 30000));
     watchdog.join();
     QVERIFY(waitForReports());
@@ -363,7 +341,7 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
     QVERIFY(waitedShut);
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(pdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
 }
 
 QTEST_MAIN(TestCupsPrinting)

@@ -14,7 +14,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPageSize>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,33 +103,9 @@ QFont emptyLineFont(int line)
     return line == 2 ? arial(12, true, true) : arial(10, false, false);
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The printed lines that are not empty. pdftotext writes a run of blanks as one; the exact blanks are checked
-// on the recording printer.
-QStringList pdfLines(const QString& path)
-{
-    QStringList lines = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-                            .split(QLatin1Char('\n'));
-    QStringList texts;
-    for (const QString& line : lines) {
-        const QString text = line.simplified();
-        if (!text.isEmpty())
-            texts.append(text);
-    }
-    return texts;
-}
-
 int pdfPageCount(const QString& path)
 {
-    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    const QString info = test::RunTool(QStringLiteral("pdfinfo"), {path});
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -148,7 +123,7 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
 // error box shows what failed.
 void printFromMainWindow(const GestationResults& results = exampleResults())
 {
-    RunGuarded(nullptr, [&] { ReportPrinter::PrintReport(nullptr, results); });
+    RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
 }
 
 QList<MessageBoxes::Request> requestsOfKind(const QList<MessageBoxes::Request>& requests, MessageBoxes::Kind kind)
@@ -287,9 +262,9 @@ void TestPrintReport::examplePrintedToPdf()
         "You still have 29 weeks and 5 days to that special Day!!!",
         "Your expected Delivery date is on or around Monday 1 March 2010",
     };
-    QCOMPARE(pdfLines(path), expected);
+    QCOMPARE(test::PdfLines(path), expected);
     QCOMPARE(pdfPageCount(path), 1);
-    const QString fonts = runTool(QStringLiteral("pdffonts"), {path});
+    const QString fonts = test::RunTool(QStringLiteral("pdffonts"), {path});
     for (const char* font : {"LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "})
         QVERIFY2(fonts.contains(QLatin1String(font)), qPrintable(fonts));
 }
@@ -462,7 +437,8 @@ void TestPrintReport::ioErrorWhenJobCannotStart()
     PrintDialog::setNextAccept([&](QPrinter& printer) { printer.setOutputFileName(good); });
     printFromMainWindow();
     QVERIFY(standardErrors(MessageBoxes::takeRequests()).isEmpty());
-    QCOMPARE(pdfLines(good).value(0), QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
+    QCOMPARE(test::PdfLines(good).value(0),
+             QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
 }
 
 namespace {
@@ -493,7 +469,7 @@ void TestPrintReport::ioErrorWhilePrintingKeepsWhatWasDrawn()
     QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
     QVERIFY(!ReportPrintJob::isPrinting());
     // The job was closed: the file is a whole document with what was drawn before the failure.
-    const QStringList lines = pdfLines(path);
+    const QStringList lines = test::PdfLines(path);
     QCOMPARE(lines.value(0), QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
     QVERIFY(lines.size() >= 2);
     QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("Delivery")));
@@ -538,8 +514,8 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
 void TestPrintReport::coreDoesNotNeedPrintSupport()
 {
     const QString bin = QStringLiteral(ORVANA_BINARY_DIR "/bin/");
-    const QString core = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_core.so"});
-    const QString module = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_print.so"});
+    const QString core = test::RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_core.so"});
+    const QString module = test::RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_print.so"});
     QVERIFY2(core.contains(QStringLiteral("libQt6Widgets")), qPrintable(core));
     QVERIFY(!core.contains(QStringLiteral("PrintSupport")));
     QVERIFY2(module.contains(QStringLiteral("libQt6PrintSupport")), qPrintable(module));

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +31,23 @@ QString UseTemporarySettingsFolder();
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString& path);
+
+// What a tool writes on its standard output, or a text naming the failure (which no expected output matches)
+// when it cannot be started, fails or takes longer than 30 s.
+QString RunTool(const QString& program, const QStringList& arguments);
+
+// The lines of a PDF's text that are not empty, each with its runs of blanks made one.
+QStringList PdfLines(const QString& path);
+
+// A window's control, menu item or component by its designed name, as a user-level test finds it; a name the
+// window does not hold ends the test run at once, naming it.
+template <typename T> T* Child(const QObject& window, const char* name)
+{
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("%s holds no %s named %s", qPrintable(window.objectName()), T::staticMetaObject.className(), name);
+    return child;
+}
 
 // While it lives, closes every modal window as soon as it is up, as its user would, and keeps which
 // windows those were: for tests whose clicks open a window they do not look into.

@@ -1,6 +1,7 @@
 #include "OrvanaConfig.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/UrlLabel.h"
@@ -26,28 +27,29 @@ private slots:
 void TestAboutBox::design()
 {
     TAboutBox box;
+    const test::AboutBoxControls ui{box};
     QCOMPARE(box.windowTitle(), "About the Author and Program");
     QCOMPARE(box.size(), QSize(515, 566));
     QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(box.Label5->text(), ORVANA_PRODUCT_TITLE);
-    QCOMPARE(box.StaticText8->text(), "This program was conceived in England");
-    QCOMPARE(box.LMDSpeedButton1->text(), "Return to Program");
-    QCOMPARE(box.StaticText1->text(), TAboutBox::DevelopmentToolText() + "\nAny comments please contact me at :-");
-    QVERIFY(TAboutBox::DevelopmentToolText().contains(QStringLiteral("Qt " QT_VERSION_STR)));
+    QCOMPARE(ui.Label5->text(), ORVANA_PRODUCT_TITLE);
+    QCOMPARE(ui.StaticText8->text(), "This program was conceived in England");
+    QCOMPARE(ui.LMDSpeedButton1->text(), "Return to Program");
+    QCOMPARE(ui.StaticText1->text(), TAboutBox::developmentToolText() + "\nAny comments please contact me at :-");
+    QVERIFY(TAboutBox::developmentToolText().contains(QStringLiteral("Qt " QT_VERSION_STR)));
 
-    QCOMPARE(box.Image4->toolTip(), "Rule Britannia");
-    QCOMPARE(box.JDUrlLabel2->toolTip(), " Please sign my Guestbook ");
-    QVERIFY(box.JDUrlLabel1->toolTip().isEmpty());
+    QCOMPARE(ui.Image4->toolTip(), "Rule Britannia");
+    QCOMPARE(ui.JDUrlLabel2->toolTip(), " Please sign my Guestbook ");
+    QVERIFY(ui.JDUrlLabel1->toolTip().isEmpty());
 
     // The addresses are the build's.
-    QCOMPARE(box.JDUrlLabel1->text(), ORVANA_SUPPORT_ADDRESS);
-    QCOMPARE(box.JDUrlLabel1->linkType(), UrlLabel::LinkType::Mail);
-    QVERIFY(box.JDUrlLabel1->linkText().startsWith(QStringLiteral("mailto:" ORVANA_SUPPORT_ADDRESS "?Subject=")));
-    QCOMPARE(box.JDUrlLabel2->text(), ORVANA_MAKER_HOST);
-    QCOMPARE(box.JDUrlLabel2->linkText(), "http://" ORVANA_MAKER_HOST);
+    QCOMPARE(ui.JDUrlLabel1->text(), ORVANA_SUPPORT_ADDRESS);
+    QCOMPARE(ui.JDUrlLabel1->linkType(), UrlLabel::LinkType::Mail);
+    QVERIFY(ui.JDUrlLabel1->linkText().startsWith(QStringLiteral("mailto:" ORVANA_SUPPORT_ADDRESS "?Subject=")));
+    QCOMPARE(ui.JDUrlLabel2->text(), ORVANA_MAKER_HOST);
+    QCOMPARE(ui.JDUrlLabel2->linkText(), "http://" ORVANA_MAKER_HOST);
 
     // Both links red and plain until the mouse comes by.
-    for (const UrlLabel* link : {box.JDUrlLabel1, box.JDUrlLabel2}) {
+    for (const UrlLabel* link : {ui.JDUrlLabel1, ui.JDUrlLabel2}) {
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(!link->font().underline());
     }
@@ -82,7 +84,9 @@ void TestAboutBox::textsFitTheirBoxes()
 void TestAboutBox::opensAtMainWindowWithSound()
 {
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     TAboutBox box;
+    const test::AboutBoxControls ui{box};
     main.setAboutBox(&box);
     main.show();
     main.move(300, 120);
@@ -92,9 +96,9 @@ void TestAboutBox::opensAtMainWindowWithSound()
     QTimer::singleShot(0, &box, [&] {
         shownModal = box.isVisible() && QApplication::activeModalWidget() == &box;
         playedWhenShown = SoundPlayer::instance().played();
-        box.LMDSpeedButton1->click();
+        ui.LMDSpeedButton1->click();
     });
-    main.About3Click();
+    mainUi.About3->trigger();
     QVERIFY(shownModal);
     QCOMPARE(playedWhenShown, QStringList{"sound2"});
     QVERIFY(box.isHidden());
@@ -105,7 +109,9 @@ void TestAboutBox::opensAtMainWindowWithSound()
 void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
 {
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     TAboutBox box;
+    const test::AboutBoxControls ui{box};
     main.setAboutBox(&box);
     main.show();
     main.move(260, 90);
@@ -119,9 +125,9 @@ void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
         main.hide();
         QTimer::singleShot(0, &box, [&] {
             shownAt = box.frameGeometry().topLeft();
-            box.LMDSpeedButton1->click();
+            ui.LMDSpeedButton1->click();
         });
-        main.About1Click();
+        mainUi.About1->trigger();
         QTimer::singleShot(50, &main, [&] {
             hiddenAfter = main.isHidden() && box.isHidden();
             QApplication::exit(7);

@@ -1,5 +1,6 @@
 #include "components/DateConversion.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/GlyphButton.h"
@@ -107,23 +108,24 @@ void TestAccessibility::namesOfButtonsAndPictures()
 void TestAccessibility::mainWindowByKeyboard()
 {
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // The calendar has the keys at once; Tab reaches both buttons and comes back to it.
-    QCOMPARE(QApplication::focusWidget(), form.MCal);
+    QCOMPARE(QApplication::focusWidget(), ui.MCal);
     const QList<QWidget*> cycle = TabCycle(&form);
-    QVERIFY2(cycle.contains(form.PrintResultsButton) && cycle.contains(form.LMDSpeedButton1),
+    QVERIFY2(cycle.contains(ui.PrintResultsButton) && cycle.contains(ui.LMDSpeedButton1),
              qPrintable(QString::number(cycle.size())));
-    QCOMPARE(QApplication::focusWidget(), form.MCal);
+    QCOMPARE(QApplication::focusWidget(), ui.MCal);
 
     // The access key of "&Conception Date", and Space on a focused button; each opens the conception window.
     const test::ModalWindowCloser closer;
-    QSignalSpy clicked(form.LMDSpeedButton1, &QAbstractButton::clicked);
+    QSignalSpy clicked(ui.LMDSpeedButton1, &QAbstractButton::clicked);
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(clicked.size(), 1); // pressed as an animated click
-    form.LMDSpeedButton1->setFocus();
-    QTest::keyClick(form.LMDSpeedButton1, Qt::Key_Space);
+    ui.LMDSpeedButton1->setFocus();
+    QTest::keyClick(ui.LMDSpeedButton1, Qt::Key_Space);
     QCOMPARE(clicked.size(), 2);
     QCOMPARE(closer.closed().size(), 2);
     QVERIFY(qobject_cast<TForm1*>(closer.closed().constFirst()));
@@ -133,19 +135,20 @@ void TestAccessibility::mainWindowByKeyboard()
 void TestAccessibility::conceptionWindowByKeyboard()
 {
     TForm1 form;
+    const test::Form1Controls ui{form};
     for (int round = 0; round < 2; ++round) {
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         // Every opening starts on the calendar, whatever had the focus when the window last closed.
-        QCOMPARE(QApplication::focusWidget(), form.MCal2);
+        QCOMPARE(QApplication::focusWidget(), ui.MCal2);
         const QList<QWidget*> cycle = TabCycle(&form);
-        QCOMPARE(cycle, (QList<QWidget*>{form.MCal2, form.LMDSpeedButton1}));
-        QTest::keyClick(form.MCal2, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.LMDSpeedButton1);
+        QCOMPARE(cycle, (QList<QWidget*>{ui.MCal2, ui.LMDSpeedButton1}));
+        QTest::keyClick(ui.MCal2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ui.LMDSpeedButton1);
         // Space on the return button, and Escape anywhere, close the window.
         if (round == 0)
-            QTest::keyClick(form.LMDSpeedButton1, Qt::Key_Space);
+            QTest::keyClick(ui.LMDSpeedButton1, Qt::Key_Space);
         else
             QTest::keyClick(&form, Qt::Key_Escape);
         QTRY_VERIFY(!form.isVisible());
@@ -167,7 +170,9 @@ void TestAccessibility::calendarAnnouncesSelectedDate()
 
     TOrvanaForm form;
     TForm1 form1;
-    MonthCalendar* calendar = mainWindow ? form.MCal : form1.MCal2;
+    const test::OrvanaFormControls ui{form};
+    const test::Form1Controls ui1{form1};
+    MonthCalendar* calendar = mainWindow ? ui.MCal : ui1.MCal2;
     QWidget* window = calendar->window();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -187,9 +192,9 @@ void TestAccessibility::calendarAnnouncesSelectedDate()
     QCOMPARE(face->text(QAccessible::Description), purpose);
     // The results follow and stay readable next to it.
     if (mainWindow)
-        QCOMPARE(Face(form.ConceptionDateStatic)->text(QAccessible::Name), "03 June 2010");
+        QCOMPARE(Face(ui.ConceptionDateStatic)->text(QAccessible::Name), "03 June 2010");
     else
-        QCOMPARE(Face(form1.con2)->text(QAccessible::Name), "Thursday 27 August 2009");
+        QCOMPARE(Face(ui1.con2)->text(QAccessible::Name), "Thursday 27 August 2009");
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,5 +1,6 @@
 #include "components/DateConversion.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/MonthCalendar.h"
@@ -134,25 +135,25 @@ void TestDarkTheme::mainWindowKeepsDesignedColours()
 void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
 {
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     const QImage image = picture(form);
     QVERIFY(!image.isNull());
 
     // Captions: dark text on sky blue, not the desktop's light window text.
-    for (const QLabel* caption :
-         {form.Label1, form.Label2, form.StaticText1, form.Label5, form.Label6, form.Label7, form.Label9}) {
+    for (const QLabel* caption : {ui.Label1, ui.Label2, ui.StaticText1, ui.Label5, ui.Label6, ui.Label7, ui.Label9}) {
         const QRect area = areaIn(&form, caption);
         QVERIFY2(count(image, area, Qt::black) >= 20, qPrintable(caption->objectName()));
         QCOMPARE(count(image, area, QColor(235, 235, 235), 15), 0);
     }
-    QVERIFY(count(image, areaIn(&form, form.Label8), Qt::red) >= 20);
+    QVERIFY(count(image, areaIn(&form, ui.Label8), Qt::red) >= 20);
 
     // The heading above the calendar: red on the light button face.
-    const QRect heading = areaIn(&form, form.Panel1);
+    const QRect heading = areaIn(&form, ui.Panel1);
     QVERIFY(near(image.pixelColor(heading.topLeft() + QPoint(4, 4)), QColor(240, 240, 240), 12));
     QVERIFY(count(image, heading, Qt::red) >= 20);
 
     // The green panel of the two buttons: raised outside, lowered just inside.
-    const QRect buttons = areaIn(&form, form.Panel2);
+    const QRect buttons = areaIn(&form, ui.Panel2);
     QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 0)), QColor(255, 255, 255));
     QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 1)), QColor(160, 160, 160));
     QCOMPARE(image.pixelColor(buttons.topLeft() + QPoint(8, 2)), QColor(0, 128, 0));
@@ -161,7 +162,7 @@ void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
 
     // The two big buttons: a light face with a dark caption.
     for (const QWidget* button :
-         {static_cast<QWidget*>(form.PrintResultsButton), static_cast<QWidget*>(form.LMDSpeedButton1)}) {
+         {static_cast<QWidget*>(ui.PrintResultsButton), static_cast<QWidget*>(ui.LMDSpeedButton1)}) {
         const QRect area = areaIn(&form, button);
         QVERIFY2(image.pixelColor(area.topLeft() + QPoint(8, 8)).lightness() > 200, qPrintable(button->objectName()));
         const QRect captionRow(area.left(), area.bottom() - 26, area.width(), 22);
@@ -169,46 +170,47 @@ void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
     }
 
     // The calendar: dark day numbers on its light yellow, white on the navy title, white on the green day.
-    const QRect calendar = areaIn(&form, form.MCal);
+    const QRect calendar = areaIn(&form, ui.MCal);
     QCOMPARE(image.pixelColor(calendar.bottomLeft() + QPoint(2, -2)), QColor(255, 255, 225));
     const QRect title = QRect(calendar.topLeft(), QSize(calendar.width(), 18));
     QVERIFY(count(image, title, QColor(0, 0, 128), 5) > 200);
     QVERIFY(count(image, title, Qt::white, 30) >= 20);
-    const QRect day = form.MCal->dayRect(form.MCal->selectedDate()).translated(calendar.topLeft());
+    const QRect day = ui.MCal->dayRect(ui.MCal->selectedDate()).translated(calendar.topLeft());
     QVERIFY(count(image, day, QColor(0, 128, 0), 5) > 100);
     QVERIFY(count(image, day, Qt::white, 60) >= 5);
-    const QDate other = form.MCal->selectedDate().day() > 14 ? form.MCal->selectedDate().addDays(-7)
-                                                             : form.MCal->selectedDate().addDays(7);
+    const QDate other =
+        ui.MCal->selectedDate().day() > 14 ? ui.MCal->selectedDate().addDays(-7) : ui.MCal->selectedDate().addDays(7);
     if (other.dayOfWeek() < 6) // weekdays are drawn in window text; weekends in red
-        QVERIFY(count(image, form.MCal->dayRect(other).translated(calendar.topLeft()), Qt::black, 60) >= 5);
+        QVERIFY(count(image, ui.MCal->dayRect(other).translated(calendar.topLeft()), Qt::black, 60) >= 5);
 }
 
 void TestDarkTheme::conceptionWindowKeepsDesignedColours()
 {
     TForm1 form;
-    form.MCal2->setDate(DateFromCivil(2010, 3, 1));
-    QTest::mouseClick(form.MCal2, Qt::LeftButton, {}, form.MCal2->dayRect(QDate(2010, 3, 1)).center());
-    QCOMPARE(form.con2->text(), "Monday 8 June 2009");
+    const test::Form1Controls ui{form};
+    ui.MCal2->setDate(DateFromCivil(2010, 3, 1));
+    QTest::mouseClick(ui.MCal2, Qt::LeftButton, {}, ui.MCal2->dayRect(QDate(2010, 3, 1)).center());
+    QCOMPARE(ui.con2->text(), "Monday 8 June 2009");
     const QImage image = picture(form);
     QVERIFY(!image.isNull());
 
     QCOMPARE(image.pixelColor(4, 4), QColor(166, 202, 240));
-    QCOMPARE(image.pixelColor(areaIn(&form, form.Panel1).topLeft() + QPoint(8, 200)), QColor(166, 202, 240));
+    QCOMPARE(image.pixelColor(areaIn(&form, ui.Panel1).topLeft() + QPoint(8, 200)), QColor(166, 202, 240));
     // Its panel's raised bevel, three pixels wide, in the system's highlight and shadow.
-    const QRect panel = areaIn(&form, form.Panel1);
+    const QRect panel = areaIn(&form, ui.Panel1);
     QCOMPARE(image.pixelColor(panel.topLeft() + QPoint(2, 200)), QColor(255, 255, 255));
     QCOMPARE(image.pixelColor(panel.topRight() + QPoint(-2, 200)), QColor(160, 160, 160));
     QCOMPARE(image.pixelColor(panel.bottomLeft() + QPoint(200, -2)), QColor(160, 160, 160));
-    QVERIFY(count(image, areaIn(&form, form.Label1), Qt::blue) >= 20);
-    QVERIFY(count(image, areaIn(&form, form.Label2), Qt::black) >= 20);
-    QVERIFY(count(image, areaIn(&form, form.Label3), Qt::red) >= 100);
-    QVERIFY(count(image, areaIn(&form, form.con1), Qt::blue) >= 20);
-    QVERIFY(count(image, areaIn(&form, form.con2), Qt::red) >= 20);
-    const QRect calendar = areaIn(&form, form.MCal2);
+    QVERIFY(count(image, areaIn(&form, ui.Label1), Qt::blue) >= 20);
+    QVERIFY(count(image, areaIn(&form, ui.Label2), Qt::black) >= 20);
+    QVERIFY(count(image, areaIn(&form, ui.Label3), Qt::red) >= 100);
+    QVERIFY(count(image, areaIn(&form, ui.con1), Qt::blue) >= 20);
+    QVERIFY(count(image, areaIn(&form, ui.con2), Qt::red) >= 20);
+    const QRect calendar = areaIn(&form, ui.MCal2);
     QCOMPARE(image.pixelColor(calendar.bottomLeft() + QPoint(2, -2)), QColor(255, 255, 225));
     QVERIFY(count(image, calendar, Qt::black, 60) >= 50);
 
-    const QRect button = areaIn(&form, form.LMDSpeedButton1);
+    const QRect button = areaIn(&form, ui.LMDSpeedButton1);
     QVERIFY(image.pixelColor(button.topLeft() + QPoint(6, 6)).lightness() > 200);
     QVERIFY(count(image, QRect(button.left(), button.bottom() - 22, button.width(), 18), Qt::black, 60) >= 20);
 }
@@ -217,10 +219,11 @@ void TestDarkTheme::calendarPopupMenuReadable()
 {
     // The month list under the calendar's title is a popup of its own, outside the window's picture.
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->partRect(MonthCalendar::Part::MonthName).center());
-    QMenu* menu = form.MCal->findChild<QMenu*>();
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->partRect(MonthCalendar::Part::MonthName).center());
+    QMenu* menu = ui.MCal->findChild<QMenu*>();
     QTRY_VERIFY(menu && menu->isVisible());
     const QImage image = menu->grab().toImage();
     QVERIFY(image.pixelColor(image.width() / 2, image.height() - 3).lightness() > 200);

@@ -1,6 +1,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/MonthCalendar.h"
@@ -33,13 +34,14 @@ void TestForm1::firstOpeningShowsStartDayAndFirstCaptions()
     DateValue today = DateFromCivil(2026, 12, 17);
     Clock::setTodayProvider([&today] { return today; });
     TForm1 form;
+    const test::Form1Controls ui{form};
     today += 1; // the program ran past midnight before the window was opened
     form.show();
-    QCOMPARE(form.MCal2->Date(), DateFromCivil(2026, 12, 17));
-    QCOMPARE(form.con1->text(), "Conception date will be");
-    QCOMPARE(form.con2->text(), "displayed here......");
-    QVERIFY(!form.MCal2->showTodayLine());
-    QCOMPARE(form.MCal2->cellSize(), QSize(35, 18));
+    QCOMPARE(ui.MCal2->Date(), DateFromCivil(2026, 12, 17));
+    QCOMPARE(ui.con1->text(), "Conception date will be");
+    QCOMPARE(ui.con2->text(), "displayed here......");
+    QVERIFY(!ui.MCal2->showTodayLine());
+    QCOMPARE(ui.MCal2->cellSize(), QSize(35, 18));
     QCOMPARE(form.windowTitle(), "Conception Date !!!");
 }
 
@@ -47,10 +49,11 @@ void TestForm1::clickOnSelectedDayComputes()
 {
     test::SetToday(DateFromCivil(2010, 3, 1));
     TForm1 form;
+    const test::Form1Controls ui{form};
     form.show();
-    QTest::mouseClick(form.MCal2, Qt::LeftButton, {}, form.MCal2->dayRect(QDate(2010, 3, 1)).center());
-    QCOMPARE(form.con1->text(), "Date of conception should be on or around ");
-    QCOMPARE(form.con2->text(), "Monday 8 June 2009");
+    QTest::mouseClick(ui.MCal2, Qt::LeftButton, {}, ui.MCal2->dayRect(QDate(2010, 3, 1)).center());
+    QCOMPARE(ui.con1->text(), "Date of conception should be on or around ");
+    QCOMPARE(ui.con2->text(), "Monday 8 June 2009");
 }
 
 void TestForm1::navigationUpdatesResult_data()
@@ -72,47 +75,52 @@ void TestForm1::navigationUpdatesResult()
     QFETCH(int, modifiers);
     test::SetToday(DateFromCivil(2010, 3, 1));
     TForm1 form;
+    const test::Form1Controls ui{form};
     form.show();
-    QTest::keyClick(form.MCal2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTEST(form.con2->text(), "conception");
+    QTest::keyClick(ui.MCal2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTEST(ui.con2->text(), "conception");
 }
 
 void TestForm1::reopeningKeepsChosenDay()
 {
     test::SetToday(DateFromCivil(2026, 12, 17));
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     TForm1 form;
+    const test::Form1Controls ui{form};
     main.setForm1(&form);
     main.show();
     main.move(300, 120);
-    QTimer::singleShot(0, &form, [&form] {
-        QTest::keyClick(form.MCal2, Qt::Key_Down);
-        form.LMDSpeedButton1->click();
+    QTimer::singleShot(0, &form, [&ui] {
+        QTest::keyClick(ui.MCal2, Qt::Key_Down);
+        ui.LMDSpeedButton1->click();
     });
-    main.CDateSButtonClick();
+    mainUi.LMDSpeedButton1->click();
     QVERIFY(form.isHidden());
     QCOMPARE(form.frameGeometry().topLeft(), main.frameGeometry().topLeft());
-    const QString result = form.con2->text();
+    const QString result = ui.con2->text();
     QCOMPARE(result, FormatDateText("dddd d mmmm yyyy", DateFromCivil(2026, 12, 24) - 266));
 
-    QTimer::singleShot(0, &form, [&form, result] {
-        QCOMPARE(form.MCal2->Date(), DateFromCivil(2026, 12, 24));
-        QCOMPARE(form.con2->text(), result);
-        form.LMDSpeedButton1->click();
+    QTimer::singleShot(0, &form, [&ui, result] {
+        QCOMPARE(ui.MCal2->Date(), DateFromCivil(2026, 12, 24));
+        QCOMPARE(ui.con2->text(), result);
+        ui.LMDSpeedButton1->click();
     });
-    main.CDateSButtonClick();
+    mainUi.LMDSpeedButton1->click();
 }
 
 void TestForm1::mainCalendarHasNoEffect()
 {
     test::SetToday(DateFromCivil(2010, 3, 1));
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     TForm1 form;
+    const test::Form1Controls ui{form};
     form.show();
-    QTest::mouseClick(form.MCal2, Qt::LeftButton, {}, form.MCal2->dayRect(QDate(2010, 3, 1)).center());
-    QTest::keyClick(main.MCal, Qt::Key_Left);
-    QCOMPARE(form.MCal2->Date(), DateFromCivil(2010, 3, 1));
-    QCOMPARE(form.con2->text(), "Monday 8 June 2009");
+    QTest::mouseClick(ui.MCal2, Qt::LeftButton, {}, ui.MCal2->dayRect(QDate(2010, 3, 1)).center());
+    QTest::keyClick(mainUi.MCal, Qt::Key_Left);
+    QCOMPARE(ui.MCal2->Date(), DateFromCivil(2010, 3, 1));
+    QCOMPARE(ui.con2->text(), "Monday 8 June 2009");
 }
 
 QTEST_MAIN(TestForm1)

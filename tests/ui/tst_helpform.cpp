@@ -1,5 +1,6 @@
 #include "OrvanaConfig.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/GlyphButton.h"
@@ -14,9 +15,9 @@ using namespace orvana;
 
 namespace {
 
-QList<QPlainTextEdit*> memosInPageOrder(const THelpForm& form)
+QList<QPlainTextEdit*> memosInPageOrder(const test::HelpFormControls& ui)
 {
-    return {form.Memo2, form.Memo3, form.Memo1, form.Memo4, form.Memo5, form.Memo6};
+    return {ui.Memo2, ui.Memo3, ui.Memo1, ui.Memo4, ui.Memo5, ui.Memo6};
 }
 
 void openActive(QWidget& window)
@@ -53,22 +54,23 @@ private slots:
 void TestHelpForm::designAndTexts()
 {
     THelpForm form;
+    const test::HelpFormControls ui{form};
     QCOMPARE(form.windowTitle(), "Orvana Help");
     QCOMPARE(form.size(), QSize(512, 566));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(form.CloseButton->text(), "Return to Program");
+    QCOMPARE(ui.CloseButton->text(), "Return to Program");
 
     const QStringList captions{"1. How to use the program ", "2. Conception ",    "3. Boy or Girl", "4. The Embryo",
                                "5. Second Trimester",        "6. Third Trimester"};
-    QCOMPARE(form.PageControl1->count(), captions.size());
+    QCOMPARE(ui.PageControl1->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
-        QCOMPARE(form.PageControl1->tabText(i), captions[i]);
+        QCOMPARE(ui.PageControl1->tabText(i), captions[i]);
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QList<QPlainTextEdit*> memos = memosInPageOrder(form);
+    const QList<QPlainTextEdit*> memos = memosInPageOrder(ui);
     for (int page = 0; page < memos.size(); ++page) {
-        form.PageControl1->setCurrentIndex(page);
+        ui.PageControl1->setCurrentIndex(page);
         QPlainTextEdit* memo = memos[page];
         QCOMPARE(memo->isReadOnly(), page < 3);
         // Each text fills its page inside the page's border.
@@ -106,8 +108,9 @@ void TestHelpForm::designAndTexts()
 void TestHelpForm::tabsWrapAndFollowTheMouse()
 {
     THelpForm form;
+    const test::HelpFormControls ui{form};
     openActive(form);
-    WrappingTabBar* bar = form.PageControl1->wrappingTabBar();
+    WrappingTabBar* bar = ui.PageControl1->wrappingTabBar();
     QCOMPARE(bar->rowCount(), 2);
     // Every tab lies inside the bar, none over another.
     for (int i = 0; i < bar->count(); ++i) {
@@ -122,7 +125,7 @@ void TestHelpForm::tabsWrapAndFollowTheMouse()
     QTest::mouseMove(bar, bar->wrappedTabRect(4).center());
     QCOMPARE(bar->hoveredTab(), 4);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->wrappedTabRect(4).center());
-    QCOMPARE(form.PageControl1->currentIndex(), 4);
+    QCOMPARE(ui.PageControl1->currentIndex(), 4);
     QVERIFY(bar->wrappedTabRect(4).top() > farRowTop);
     QCOMPARE(bar->wrappedTabRect(0).top(), farRowTop);
     QTest::mouseMove(bar, bar->wrappedTabRect(1).center());
@@ -132,32 +135,34 @@ void TestHelpForm::tabsWrapAndFollowTheMouse()
 void TestHelpForm::opensOnFirstPageWithFocusOnButton()
 {
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     THelpForm form;
+    const test::HelpFormControls ui{form};
     main.setHelpForm(&form);
     main.show();
     main.move(300, 120);
 
     QWidget* firstPage = nullptr;
     QTimer::singleShot(0, &form, [&] {
-        firstPage = form.PageControl1->currentWidget();
-        form.PageControl1->setCurrentIndex(4);
-        form.CloseButton->click();
+        firstPage = ui.PageControl1->currentWidget();
+        ui.PageControl1->setCurrentIndex(4);
+        ui.CloseButton->click();
     });
-    main.Help3Click();
-    QCOMPARE(firstPage, form.HowToUseText);
+    mainUi.Help3->trigger();
+    QCOMPARE(firstPage, ui.HowToUseText);
     QVERIFY(form.isHidden());
     QCOMPARE(form.frameGeometry().topLeft(), main.frameGeometry().topLeft());
 
     int page = -1;
     QWidget* focus = nullptr;
     QTimer::singleShot(0, &form, [&] {
-        page = form.PageControl1->currentIndex();
+        page = ui.PageControl1->currentIndex();
         focus = form.focusWidget();
-        form.CloseButton->click();
+        ui.CloseButton->click();
     });
-    main.Help3Click();
+    mainUi.Help3->trigger();
     QCOMPARE(page, 0);
-    QCOMPARE(focus, form.CloseButton);
+    QCOMPARE(focus, ui.CloseButton);
 }
 
 void TestHelpForm::pressInTextMovesFocusToButton_data()
@@ -175,16 +180,17 @@ void TestHelpForm::pressInTextMovesFocusToButton()
     QFETCH(int, page);
     QFETCH(Qt::MouseButton, button);
     THelpForm form;
+    const test::HelpFormControls ui{form};
     openActive(form);
-    form.PageControl1->setCurrentIndex(page);
-    QPlainTextEdit* memo = memosInPageOrder(form)[page];
+    ui.PageControl1->setCurrentIndex(page);
+    QPlainTextEdit* memo = memosInPageOrder(ui)[page];
     QVERIFY(tabInto(memo));
 
     const QString before = memo->toPlainText();
     QTest::mousePress(memo->viewport(), button, {}, QPoint(40, 40));
-    QCOMPARE(QApplication::focusWidget(), form.CloseButton);
+    QCOMPARE(QApplication::focusWidget(), ui.CloseButton);
     QTest::mouseRelease(memo->viewport(), button, {}, QPoint(40, 40));
-    QCOMPARE(QApplication::focusWidget(), form.CloseButton);
+    QCOMPARE(QApplication::focusWidget(), ui.CloseButton);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(memo->toPlainText(), before);
 }
@@ -202,22 +208,24 @@ void TestHelpForm::typingStaysOnlyOnPagesFourToSix()
     QFETCH(int, page);
     QFETCH(bool, editable);
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     THelpForm form;
+    const test::HelpFormControls ui{form};
     main.setHelpForm(&form);
     main.show();
-    QPlainTextEdit* memo = memosInPageOrder(form)[page];
+    QPlainTextEdit* memo = memosInPageOrder(ui)[page];
     const QString original = memo->toPlainText();
 
     bool typed = false;
     QTimer::singleShot(0, &form, [&] {
         if (QTest::qWaitForWindowActive(&form)) {
-            form.PageControl1->setCurrentIndex(page);
+            ui.PageControl1->setCurrentIndex(page);
             typed = tabInto(memo);
             QTest::keyClicks(memo, "My notes");
         }
-        form.CloseButton->click();
+        ui.CloseButton->click();
     });
-    main.Help3Click();
+    mainUi.Help3->trigger();
     QVERIFY(typed);
     QCOMPARE(memo->toPlainText().contains("My notes"), editable);
     QCOMPARE(memo->toPlainText().size(), original.size() + (editable ? 8 : 0));
@@ -225,11 +233,11 @@ void TestHelpForm::typingStaysOnlyOnPagesFourToSix()
     // Closing only hides the window: the next opening shows what was typed.
     QString seen;
     QTimer::singleShot(0, &form, [&] {
-        form.PageControl1->setCurrentIndex(page);
+        ui.PageControl1->setCurrentIndex(page);
         seen = memo->toPlainText();
-        form.CloseButton->click();
+        ui.CloseButton->click();
     });
-    main.Help3Click();
+    mainUi.Help3->trigger();
     QCOMPARE(seen.contains("My notes"), editable);
 }
 

@@ -1,5 +1,6 @@
 #include "components/DateConversion.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/GlyphButton.h"
@@ -93,34 +94,37 @@ void TestHighDpi::screenHasTheScale()
 void TestHighDpi::mainWindowKeepsLayoutAndText()
 {
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.MCal->setDate(LongestDeliveryDay());
-    form.McalDayChange();
-    QVERIFY(form.ExpectedDateStatic->text().startsWith("Wednesday ") &&
-            form.ExpectedDateStatic->text().contains("September"));
+    const DateValue lmp = LongestDeliveryDay();
+    ui.MCal->setDate(lmp);
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(lmp)).center());
+    QVERIFY(ui.ExpectedDateStatic->text().startsWith("Wednesday ") &&
+            ui.ExpectedDateStatic->text().contains("September"));
 
     QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
     QCOMPARE(form.size(), form.sizeHint());
-    QCOMPARE(form.MCal->geometry(), QRect(248, 32, 255, 206));
-    QCOMPARE(form.Panel3->geometry(), QRect(247, 508, 255, 24));
-    QCOMPARE(form.PrintResultsButton->geometry(), QRect(27, 18, 166, 85));
+    QCOMPARE(ui.MCal->geometry(), QRect(248, 32, 255, 206));
+    QCOMPARE(ui.Panel3->geometry(), QRect(247, 508, 255, 24));
+    QCOMPARE(ui.PrintResultsButton->geometry(), QRect(27, 18, 166, 85));
     // The calendar's six weeks, title and today line all fit its frame.
-    QVERIFY(form.MCal->minimumSizeHint().width() <= form.MCal->width());
-    QVERIFY(form.MCal->minimumSizeHint().height() <= form.MCal->height());
-    QVERIFY(form.MCal->rect().contains(form.MCal->partRect(MonthCalendar::Part::TodayLine)));
+    QVERIFY(ui.MCal->minimumSizeHint().width() <= ui.MCal->width());
+    QVERIFY(ui.MCal->minimumSizeHint().height() <= ui.MCal->height());
+    QVERIFY(ui.MCal->rect().contains(ui.MCal->partRect(MonthCalendar::Part::TodayLine)));
 
     const QList<QLabel*> labels = form.centralWidget()->findChildren<QLabel*>();
     QVERIFY(labels.size() >= 18);
     for (const QLabel* label : labels)
         VerifyTextFits(label);
-    VerifyButtonFits(form.PrintResultsButton);
-    VerifyButtonFits(form.LMDSpeedButton1);
+    VerifyButtonFits(ui.PrintResultsButton);
+    VerifyButtonFits(ui.LMDSpeedButton1);
 }
 
 void TestHighDpi::conceptionWindowKeepsLayoutAndText()
 {
     TForm1 form;
+    const test::Form1Controls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The longest result: a Wednesday in September.
@@ -128,17 +132,17 @@ void TestHighDpi::conceptionWindowKeepsLayoutAndText()
     while (QDate(birth).addDays(-266).dayOfWeek() != Qt::Wednesday || QDate(birth).addDays(-266).month() != 9 ||
            QDate(birth).addDays(-266).day() < 10)
         birth = birth.addDays(1);
-    form.MCal2->setDate(ToDateValue(birth));
-    QTest::mouseClick(form.MCal2, Qt::LeftButton, {}, form.MCal2->dayRect(birth).center());
-    QVERIFY(form.con2->text().startsWith("Wednesday "));
+    ui.MCal2->setDate(ToDateValue(birth));
+    QTest::mouseClick(ui.MCal2, Qt::LeftButton, {}, ui.MCal2->dayRect(birth).center());
+    QVERIFY(ui.con2->text().startsWith("Wednesday "));
 
     QCOMPARE(form.size(), QSize(512, 566));
-    QCOMPARE(form.Panel1->geometry(), QRect(10, 120, 492, 425));
-    QCOMPARE(form.MCal2->geometry(), QRect(118, 34, 255, 168));
-    QVERIFY(form.MCal2->minimumSizeHint().height() <= form.MCal2->height());
+    QCOMPARE(ui.Panel1->geometry(), QRect(10, 120, 492, 425));
+    QCOMPARE(ui.MCal2->geometry(), QRect(118, 34, 255, 168));
+    QVERIFY(ui.MCal2->minimumSizeHint().height() <= ui.MCal2->height());
     for (const QLabel* label : form.findChildren<QLabel*>())
         VerifyTextFits(label);
-    VerifyButtonFits(form.LMDSpeedButton1);
+    VerifyButtonFits(ui.LMDSpeedButton1);
 }
 
 void TestHighDpi::picturesRenderAtDeviceResolution()
@@ -189,10 +193,11 @@ void TestHighDpi::picturesRenderAtDeviceResolution()
 
     // The glyphs of the big buttons come from SVG icons too.
     TOrvanaForm main;
+    const test::OrvanaFormControls mainUi{main};
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    const QPixmap glyph = main.PrintResultsButton->glyph().pixmap(main.PrintResultsButton->glyphSize(), scale);
-    QCOMPARE(glyph.size(), (QSizeF(main.PrintResultsButton->glyphSize()) * scale).toSize());
+    const QPixmap glyph = mainUi.PrintResultsButton->glyph().pixmap(mainUi.PrintResultsButton->glyphSize(), scale);
+    QCOMPARE(glyph.size(), (QSizeF(mainUi.PrintResultsButton->glyphSize()) * scale).toSize());
 }
 
 QTEST_MAIN(TestHighDpi)

@@ -5,6 +5,7 @@
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
@@ -21,12 +22,12 @@ using namespace orvana;
 
 namespace {
 
-QStringList resultTexts(const TOrvanaForm& form)
+QStringList resultTexts(const test::OrvanaFormControls& ui)
 {
     QStringList texts;
-    for (const QLabel* l : {form.ConceptionDateStatic, form.SecondTrimesterStatic, form.ThirdTrimesterStatic,
-                            form.BetweenDateFromStatic, form.BetweenDateToStatic, form.HowManyWeeksStatic,
-                            form.HowManyWeeksLeftStatic, form.ExpectedDateStatic, form.BabySign})
+    for (const QLabel* l :
+         {ui.ConceptionDateStatic, ui.SecondTrimesterStatic, ui.ThirdTrimesterStatic, ui.BetweenDateFromStatic,
+          ui.BetweenDateToStatic, ui.HowManyWeeksStatic, ui.HowManyWeeksLeftStatic, ui.ExpectedDateStatic, ui.BabySign})
         texts << l->text();
     return texts;
 }
@@ -70,43 +71,45 @@ void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
     const DateValue today = DateFromCivil(2026, 12, 17);
     test::SetToday(today);
     TOrvanaForm form;
-    QCOMPARE(form.MCal->Date(), today);
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
-    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "40 weeks and 0 days to 'D' day");
-    QCOMPARE(form.ConceptionDateStatic->text(), "31 December 2026");
-    QCOMPARE(form.ExpectedDateStatic->text(), "Thursday 23 September 2027");
-    QVERIFY(form.BabySign->text().isEmpty());
-    QVERIFY(form.savedDateText.isEmpty());
-    for (const QWidget* label : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.Label9)})
+    const test::OrvanaFormControls ui{form};
+    QCOMPARE(ui.MCal->Date(), today);
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "40 weeks and 0 days to 'D' day");
+    QCOMPARE(ui.ConceptionDateStatic->text(), "31 December 2026");
+    QCOMPARE(ui.ExpectedDateStatic->text(), "Thursday 23 September 2027");
+    QVERIFY(ui.BabySign->text().isEmpty());
+    QVERIFY(form.moduleState().savedDateText.isEmpty());
+    for (const QWidget* label : {static_cast<QWidget*>(ui.Label1), static_cast<QWidget*>(ui.Label9)})
         QVERIFY(!label->isHidden());
 
     activate(form);
-    QCOMPARE(form.BabySign->text(), "Libra");
-    QVERIFY(form.savedDateText.isEmpty()); // a date set by the program is not the user's choice
+    QCOMPARE(ui.BabySign->text(), "Libra");
+    QVERIFY(form.moduleState().savedDateText.isEmpty()); // a date set by the program is not the user's choice
 }
 
 void TestOrvanaForm::clickOnDayUpdatesEveryField()
 {
     test::SetToday(DateFromCivil(2024, 7, 10));
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     activate(form);
-    const QStringList before = resultTexts(form);
+    const QStringList before = resultTexts(ui);
 
     // Page Up to June, then pick 1 June 2024: 39 days before today.
-    QTest::keyClick(form.MCal, Qt::Key_PageUp);
-    form.MCal->setDate(DateFromCivil(2024, 6, 10));
-    QTest::keyClick(form.MCal, Qt::Key_Up); // a week back: 3 June
-    QTest::keyClick(form.MCal, Qt::Key_Left);
-    QTest::keyClick(form.MCal, Qt::Key_Left); // 1 June
-    QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 6, 1));
+    QTest::keyClick(ui.MCal, Qt::Key_PageUp);
+    ui.MCal->setDate(DateFromCivil(2024, 6, 10));
+    QTest::keyClick(ui.MCal, Qt::Key_Up); // a week back: 3 June
+    QTest::keyClick(ui.MCal, Qt::Key_Left);
+    QTest::keyClick(ui.MCal, Qt::Key_Left); // 1 June
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 6, 1));
 
-    const QStringList after = resultTexts(form);
+    const QStringList after = resultTexts(ui);
     QCOMPARE(after, (QStringList{"15 June 2024", "24 August 2024", "14 December 2024", "15 February 2025",
                                  "22 March 2025", " 5 weeks and 4 Days", "34 weeks and 3 days to 'D' day",
                                  "Saturday 08 March 2025", "Pisces"}));
     for (int i = 0; i < after.size(); ++i)
         QVERIFY2(after[i] != before[i] || i == 8, qPrintable(after[i]));
-    QCOMPARE(form.savedDateText, ShortDateText::write(DateFromCivil(2024, 6, 1)));
+    QCOMPARE(form.moduleState().savedDateText, ShortDateText::write(DateFromCivil(2024, 6, 1)));
 }
 
 void TestOrvanaForm::clickOnSelectedDayRecomputes()
@@ -114,15 +117,16 @@ void TestOrvanaForm::clickOnSelectedDayRecomputes()
     DateValue today = DateFromCivil(2025, 3, 3);
     Clock::setTodayProvider([&today] { return today; });
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     activate(form);
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
 
     today += 9; // midnight passed nine times; nothing recomputes on its own
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
-    const QPoint cell = form.MCal->dayRect(ToQDate(form.MCal->Date())).center();
-    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, cell);
-    QCOMPARE(form.MCal->Date(), DateFromCivil(2025, 3, 3));
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 1 weeks and 2 Days");
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    const QPoint cell = ui.MCal->dayRect(ToQDate(ui.MCal->Date())).center();
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, cell);
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2025, 3, 3));
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 1 weeks and 2 Days");
 }
 
 void TestOrvanaForm::dDayPlaysOnActivationAndOnClick()
@@ -130,17 +134,18 @@ void TestOrvanaForm::dDayPlaysOnActivationAndOnClick()
     const DateValue lmp = DateFromCivil(2025, 1, 6);
     test::SetToday(lmp + 280);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(SoundPlayer::instance().played().isEmpty());
-    form.MCal->setDate(lmp); // as a saved date would
+    ui.MCal->setDate(lmp); // as a saved date would
     activate(form);
-    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
+    QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
     QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
 
-    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(lmp)).center());
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(lmp)).center());
     QCOMPARE(SoundPlayer::instance().played(), (QStringList{"sound1", "sound1"}));
 
-    QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(lmp + 1)).center());
-    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "0 weeks and 1 days to 'D' day");
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(lmp + 1)).center());
+    QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "0 weeks and 1 days to 'D' day");
     QCOMPARE(SoundPlayer::instance().played().size(), 2);
 }
 
@@ -149,8 +154,9 @@ void TestOrvanaForm::closingModalWindowDoesNotRecompute()
     DateValue today = DateFromCivil(2025, 5, 5);
     Clock::setTodayProvider([&today] { return today; });
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     activate(form);
-    const QStringList before = resultTexts(form);
+    const QStringList before = resultTexts(ui);
 
     today += 3;
     QMessageBox box(QMessageBox::Information, "modal", "text", QMessageBox::Ok, &form);
@@ -163,48 +169,50 @@ void TestOrvanaForm::closingModalWindowDoesNotRecompute()
     // platform leaves that to the program.
     form.activateWindow();
     QTRY_COMPARE(QGuiApplication::focusWindow(), form.windowHandle());
-    QCOMPARE(resultTexts(form), before);
+    QCOMPARE(resultTexts(ui), before);
 
     // The user's next date change brings everything up to date.
-    QTest::keyClick(form.MCal, Qt::Key_Right);
-    QTest::keyClick(form.MCal, Qt::Key_Left);
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 3 Days");
+    QTest::keyClick(ui.MCal, Qt::Key_Right);
+    QTest::keyClick(ui.MCal, Qt::Key_Left);
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 3 Days");
 }
 
 void TestOrvanaForm::designShowsCaptionsAndLimits()
 {
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
     QVERIFY(form.windowTitle().startsWith(ORVANA_PRODUCT_TITLE " — "));
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                     Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
-    QCOMPARE(form.Label6->text(), "How many weeks & days pregnant ->");
-    QCOMPARE(form.PrintResultsButton->text(), "&Print the Results");
-    QCOMPARE(form.LMDSpeedButton1->text(), "&Conception Date");
-    QCOMPARE(form.Panel1->text(), "Click on First Day Of Last Period");
-    QCOMPARE(form.ExpectedDatePanel->geometry(), QRect(247, 477, 255, 20));
-    QCOMPARE(form.MCal->geometry(), QRect(248, 32, 255, 206));
+    QCOMPARE(ui.Label6->text(), "How many weeks & days pregnant ->");
+    QCOMPARE(ui.PrintResultsButton->text(), "&Print the Results");
+    QCOMPARE(ui.LMDSpeedButton1->text(), "&Conception Date");
+    QCOMPARE(ui.Panel1->text(), "Click on First Day Of Last Period");
+    QCOMPARE(ui.ExpectedDatePanel->geometry(), QRect(247, 477, 255, 20));
+    QCOMPARE(ui.MCal->geometry(), QRect(248, 32, 255, 206));
 
     // The last day of the arrival window must remain a date: 31 December 9999 - 294 days.
-    form.MCal->setDate(kMaxDateValue);
-    QCOMPARE(form.MCal->Date(), kMaxDateValue - 294);
-    QTest::keyClick(form.MCal, Qt::Key_Left);
-    QTest::keyClick(form.MCal, Qt::Key_Right);
-    QTest::keyClick(form.MCal, Qt::Key_Right);
-    QCOMPARE(form.MCal->Date(), kMaxDateValue - 294);
-    QCOMPARE(form.BetweenDateToStatic->text(), "31 December 9999");
+    ui.MCal->setDate(kMaxDateValue);
+    QCOMPARE(ui.MCal->Date(), kMaxDateValue - 294);
+    QTest::keyClick(ui.MCal, Qt::Key_Left);
+    QTest::keyClick(ui.MCal, Qt::Key_Right);
+    QTest::keyClick(ui.MCal, Qt::Key_Right);
+    QCOMPARE(ui.MCal->Date(), kMaxDateValue - 294);
+    QCOMPARE(ui.BetweenDateToStatic->text(), "31 December 9999");
 }
 
 void TestOrvanaForm::resultsReachScreenReaders()
 {
     test::SetToday(DateFromCivil(2026, 12, 17));
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     activate(form);
-    QAccessibleInterface* sign = QAccessible::queryAccessibleInterface(form.BabySign);
+    QAccessibleInterface* sign = QAccessible::queryAccessibleInterface(ui.BabySign);
     QVERIFY(sign);
     QCOMPARE(sign->text(QAccessible::Name), "Libra");
     QVERIFY(!sign->text(QAccessible::Description).isEmpty());
-    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(form.Label8);
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(ui.Label8);
     QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE ->");
 }
 
@@ -213,6 +221,7 @@ void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
     DateValue today = DateFromCivil(2026, 12, 17);
     Clock::setTodayProvider([&today] { return today; });
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     activate(form);
     // Only the main window is made at start.
     QCOMPARE(form.findChildren<QDialog*>().size(), 0);
@@ -220,10 +229,10 @@ void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
 
     today += 1; // past midnight before the first opening
     const test::ModalWindowCloser closer;
-    form.CDateSButtonClick();
-    form.Help3Click();
-    form.About3Click();
-    form.CDateSButtonClick();
+    ui.LMDSpeedButton1->click();
+    ui.Help3->trigger();
+    ui.About3->trigger();
+    ui.LMDSpeedButton1->click();
     QCOMPARE(closer.closed().size(), 4);
     auto* form1 = qobject_cast<TForm1*>(closer.closed().at(0));
     QVERIFY(qobject_cast<THelpForm*>(closer.closed().at(1)));
@@ -232,7 +241,7 @@ void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
     // Opened again, the same window comes back with its state; it opened on the day the program started.
     QVERIFY(form1);
     QCOMPARE(closer.closed().at(3), form1);
-    QCOMPARE(form1->MCal2->Date(), DateFromCivil(2026, 12, 17));
+    QCOMPARE(test::Form1Controls{*form1}.MCal2->Date(), DateFromCivil(2026, 12, 17));
     for (const QPointer<QWidget>& window : closer.closed()) {
         QVERIFY(window && window->isHidden());
         QCOMPARE(window->frameGeometry().topLeft(), form.frameGeometry().topLeft());

@@ -5,6 +5,7 @@
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/CyclingTrayIcon.h"
 #include "widgets/MonthCalendar.h"
@@ -106,9 +107,9 @@ bool onTop(const QWidget& window)
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-QList<QWidget*> captions(const TOrvanaForm& form)
+QList<QWidget*> captions(const test::OrvanaFormControls& ui)
 {
-    return {form.Label1, form.Label2, form.Label5, form.Label6, form.Label7, form.Label8, form.Label9};
+    return {ui.Label1, ui.Label2, ui.Label5, ui.Label6, ui.Label7, ui.Label8, ui.Label9};
 }
 
 } // namespace
@@ -165,20 +166,21 @@ private slots:
 void TestSettingsStore::firstRunWritesAllFiveAsText()
 {
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(QFileInfo(settingsFolder()).isDir()); // the key path is made at start
     QVERIFY(!QFile::exists(settingsFile()));      // and stays empty
     QCOMPARE(form.pos(), QPoint(620, 195));
     QVERIFY(onTop(form));
-    QVERIFY(form.Stayontop1->isChecked());
-    QVERIFY(!form.FlashingIcon1->isChecked());
-    QVERIFY(!form.TrayIcon1->cycleIcons());
-    QVERIFY(!form.TrayIcon1->iconVisible());
-    QCOMPARE(form.TrayIcon1->cycleInterval(), 500);
-    QCOMPARE(form.MCal->Date(), Clock::today());
+    QVERIFY(ui.Stayontop1->isChecked());
+    QVERIFY(!ui.FlashingIcon1->isChecked());
+    QVERIFY(!ui.TrayIcon1->cycleIcons());
+    QVERIFY(!ui.TrayIcon1->iconVisible());
+    QCOMPARE(ui.TrayIcon1->cycleInterval(), 500);
+    QCOMPARE(ui.MCal->Date(), Clock::today());
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
 
     form.show();
-    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
     const QMap<QString, QString> expected{
         {"Left", "620"}, {"Top", "195"}, {"FI", "0"}, {"SaveDate", ""}, {"StayOnTop", "0"}};
     QCOMPARE(storedLines(), expected);
@@ -223,13 +225,14 @@ void TestSettingsStore::storedFlagsAreKeptAndWrittenBack()
 
     storeRaw("FI=" + fi + "\nStayOnTop=" + stayOnTop + "\n");
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
-    QCOMPARE(form.TrayIcon1->cycleIcons(), flashing);
-    QCOMPARE(form.FlashingIcon1->isChecked(), flashingMark);
+    QCOMPARE(ui.TrayIcon1->cycleIcons(), flashing);
+    QCOMPARE(ui.FlashingIcon1->isChecked(), flashingMark);
     QCOMPARE(onTop(form), windowOnTop);
-    QCOMPARE(form.Stayontop1->isChecked(), onTopMark);
+    QCOMPARE(ui.Stayontop1->isChecked(), onTopMark);
 
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("FI"), fiWritten);
     QCOMPARE(storedLines().value("StayOnTop"), stayOnTopWritten);
 }
@@ -242,6 +245,7 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
              "\nStayOnTop=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0)\n");
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
 
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
@@ -249,17 +253,17 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
     QCOMPARE(boxes[0].text, "Invalid data type for 'StayOnTop'");
     // What came before it is read and applied.
     QCOMPARE(form.pos(), QPoint(100, 50));
-    QCOMPARE(form.flashingIconValue, 1);
-    QVERIFY(form.FlashingIcon1->isChecked());
-    QCOMPARE(form.savedDateText, saved);
+    QCOMPARE(form.moduleState().flashingIconValue, 1);
+    QVERIFY(ui.FlashingIcon1->isChecked());
+    QCOMPARE(form.moduleState().savedDateText, saved);
     // Creation goes on: StayOnTop keeps its start value, the calendar shows the saved date.
-    QCOMPARE(form.stayOnTopValue, 0);
-    QVERIFY(form.Stayontop1->isChecked());
-    QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 11, 2));
-    for (QWidget* caption : captions(form))
+    QCOMPARE(form.moduleState().stayOnTopValue, 0);
+    QVERIFY(ui.Stayontop1->isChecked());
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 11, 2));
+    for (QWidget* caption : captions(ui))
         QVERIFY(!caption->isHidden());
 
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     const QMap<QString, QString> expected{
         {"Left", "100"}, {"Top", "50"}, {"FI", "1"}, {"SaveDate", saved}, {"StayOnTop", "0"}};
     QCOMPARE(storedLines(), expected);
@@ -269,9 +273,10 @@ void TestSettingsStore::offScreenPositionIsKept()
 {
     storeRaw("Left=-2000\nTop=$20\n");
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QCOMPARE(form.pos(), QPoint(-2000, 32));
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("Left"), "-2000");
     QCOMPARE(storedLines().value("Top"), "32");
 }
@@ -308,15 +313,16 @@ void TestSettingsStore::saveDateAtExit()
 
     storeRaw("SaveDate=" + stored.toUtf8() + "\n");
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
-    QCOMPARE(form.MCal->Date(), opensOn);
+    QCOMPARE(ui.MCal->Date(), opensOn);
     form.show();
     if (chosen) {
-        form.MCal->setDate(chosen);
-        QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(chosen)).center());
+        ui.MCal->setDate(chosen);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
     }
     test::SetToday(todayAtExit);
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("SaveDate"), written);
 }
 
@@ -346,6 +352,7 @@ void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
     storeRaw("Left=300\nTop=40\nFI=1\nSaveDate=" + stored.toUtf8() + "\nStayOnTop=1\n");
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
 
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
@@ -353,27 +360,28 @@ void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
     QCOMPARE(boxes[0].text, "'" + stored + "' is not a valid date.");
     QCOMPARE(form.pos(), QPoint(300, 40));
     QVERIFY(!onTop(form));
-    QVERIFY(!form.Stayontop1->isChecked());
-    QVERIFY(form.TrayIcon1->cycleIcons());
-    QVERIFY(form.FlashingIcon1->isChecked());
-    QCOMPARE(form.MCal->Date(), Clock::today());
-    QCOMPARE(form.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
-    for (QWidget* caption : captions(form))
+    QVERIFY(!ui.Stayontop1->isChecked());
+    QVERIFY(ui.TrayIcon1->cycleIcons());
+    QVERIFY(ui.FlashingIcon1->isChecked());
+    QCOMPARE(ui.MCal->Date(), Clock::today());
+    QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
+    for (QWidget* caption : captions(ui))
         QVERIFY(!caption->isHidden());
-    QCOMPARE(form.savedDateText, stored);
+    QCOMPARE(form.moduleState().savedDateText, stored);
 
     test::SetToday(todayAtExit);
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("SaveDate"), stored);
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
 
     // The next run says it again; a date picked on the calendar then replaces the text.
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     TOrvanaForm next;
+    const test::OrvanaFormControls nextUi{next};
     QCOMPARE(MessageBoxes::takeRequests().size(), 1);
     next.show();
-    QTest::mouseClick(next.MCal, Qt::LeftButton, {}, next.MCal->dayRect(ToQDate(Clock::today() - 9)).center());
-    next.Exit1Click();
+    QTest::mouseClick(nextUi.MCal, Qt::LeftButton, {}, nextUi.MCal->dayRect(ToQDate(Clock::today() - 9)).center());
+    nextUi.FileCLick->trigger();
     QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(Clock::today() - 9));
     QLocale::setDefault(QLocale::c());
 }
@@ -383,7 +391,8 @@ void TestSettingsStore::savedDeliveryDayPlaysTheSound()
     const DateValue today = Clock::today();
     storeRaw("SaveDate=" + ShortDateText::write(today - 280).toUtf8() + "\n");
     TOrvanaForm form;
-    QCOMPARE(form.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
+    const test::OrvanaFormControls ui{form};
+    QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
     QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
     form.show();
     form.activateWindow();
@@ -395,31 +404,32 @@ void TestSettingsStore::togglesActAtOnceAndReachSettingsAtExit()
 {
     storeRaw("FI=5\nStayOnTop=2\n");
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(onTop(form));
-    QVERIFY(!form.Stayontop1->isChecked());
+    QVERIFY(!ui.Stayontop1->isChecked());
 
     // A menu click, as the user makes it: the mark as it was decides.
-    form.Stayontop1->trigger();
-    QVERIFY(form.Stayontop1->isChecked());
+    ui.Stayontop1->trigger();
+    QVERIFY(ui.Stayontop1->isChecked());
     QVERIFY(onTop(form));
-    QCOMPARE(form.stayOnTopValue, 0);
-    form.Stayontop1->trigger();
-    QVERIFY(!form.Stayontop1->isChecked());
+    QCOMPARE(form.moduleState().stayOnTopValue, 0);
+    ui.Stayontop1->trigger();
+    QVERIFY(!ui.Stayontop1->isChecked());
     QVERIFY(!onTop(form));
     QVERIFY(form.isVisible()); // switched in place, not hidden and shown again
-    QCOMPARE(form.stayOnTopValue, 1);
+    QCOMPARE(form.moduleState().stayOnTopValue, 1);
 
-    form.FlashingIcon1->trigger();
-    QVERIFY(form.FlashingIcon1->isChecked());
-    QVERIFY(form.TrayIcon1->cycleIcons());
-    QCOMPARE(form.flashingIconValue, 1);
+    ui.FlashingIcon1->trigger();
+    QVERIFY(ui.FlashingIcon1->isChecked());
+    QVERIFY(ui.TrayIcon1->cycleIcons());
+    QCOMPARE(form.moduleState().flashingIconValue, 1);
 
     // Nothing reaches the file before the exit.
     QCOMPARE(storedLines().value("FI"), "5");
     QCOMPARE(storedLines().value("StayOnTop"), "2");
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("FI"), "1");
     QCOMPARE(storedLines().value("StayOnTop"), "1");
 }
@@ -428,35 +438,36 @@ void TestSettingsStore::hideToTrayAndBack()
 {
     CyclingTrayIcon::setAvailabilityProvider([] { return true; });
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.TrayIcon1->hint(), ORVANA_PRODUCT_TITLE);
-    QCOMPARE(form.TrayIcon1->popupMenu(), form.PopupMenu1);
+    QCOMPARE(ui.TrayIcon1->hint(), ORVANA_PRODUCT_TITLE);
+    QCOMPARE(ui.TrayIcon1->popupMenu(), ui.PopupMenu1);
     QStringList items;
-    for (const QAction* action : form.PopupMenu1->actions())
+    for (const QAction* action : ui.PopupMenu1->actions())
         items << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(items, (QStringList{"Restore", "-", "&About", "-", "Close"}));
-    QCOMPARE(form.PopupMenu1->actions().at(1), form.N1);
+    QCOMPARE(ui.PopupMenu1->actions().at(1), ui.N1);
 
-    form.Minimise->trigger();
-    QVERIFY(form.TrayIcon1->iconVisible());
+    ui.Minimise->trigger();
+    QVERIFY(ui.TrayIcon1->iconVisible());
     QVERIFY(!form.isVisible());
-    QVERIFY(form.TrayIcon1->currentIcon().cacheKey() == form.ImageList1[0].cacheKey()); // steady face
+    QVERIFY(ui.TrayIcon1->currentIcon().cacheKey() == ui.TrayIcon1->iconList()[0].cacheKey()); // steady face
 
-    emit form.TrayIcon1->OnClick(); // a left click on the icon
+    emit ui.TrayIcon1->OnClick(); // a left click on the icon
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
-    QVERIFY(!form.TrayIcon1->iconVisible());
+    QVERIFY(!ui.TrayIcon1->iconVisible());
 
-    form.Minimise->trigger();
+    ui.Minimise->trigger();
     form.move(10, 20);
-    form.Restore1->trigger();
+    ui.Restore1->trigger();
     QVERIFY(form.isVisible());
-    QVERIFY(!form.TrayIcon1->iconVisible());
+    QVERIFY(!ui.TrayIcon1->iconVisible());
 
     // "Close" from the tray while hidden writes the hidden window's position and ends the program.
-    form.Minimise->trigger();
-    QVERIFY(endsTheProgram([&] { form.Exit1->trigger(); }));
+    ui.Minimise->trigger();
+    QVERIFY(endsTheProgram([&] { ui.Exit1->trigger(); }));
     QCOMPARE(storedLines().value("Left"), "10");
     QCOMPARE(storedLines().value("Top"), "20");
 }
@@ -465,22 +476,23 @@ void TestSettingsStore::flashingAlternatesFaceAndNothing()
 {
     storeRaw("FI=1\n");
     TOrvanaForm form;
-    CyclingTrayIcon& tray = *form.TrayIcon1;
+    const test::OrvanaFormControls ui{form};
+    CyclingTrayIcon& tray = *ui.TrayIcon1;
     QCOMPARE(tray.iconList().size(), 2);
     QVERIFY(tray.iconList()[1].pixmap(16, 16).toImage().pixelColor(8, 8).alpha() == 0);
     QVERIFY(tray.iconList()[0].pixmap(16, 16).toImage().pixelColor(8, 8).alpha() > 0);
     QVERIFY(tray.cycleIcons());
     // Cycling runs whether or not the icon is in the notification area.
     QTRY_COMPARE(tray.iconIndex(), 1);
-    QCOMPARE(tray.currentIcon().cacheKey(), form.ImageList1[1].cacheKey());
+    QCOMPARE(tray.currentIcon().cacheKey(), ui.TrayIcon1->iconList()[1].cacheKey());
     QTRY_COMPARE(tray.iconIndex(), 0);
     QTRY_COMPARE(tray.iconIndex(), 1);
 
     // Switched off on the empty picture: the face comes back, so a later hiding never shows nothing.
-    form.FlashingIcon1->trigger();
+    ui.FlashingIcon1->trigger();
     QVERIFY(!tray.cycleIcons());
     QCOMPARE(tray.iconIndex(), 0);
-    QCOMPARE(tray.currentIcon().cacheKey(), form.ImageList1[0].cacheKey());
+    QCOMPARE(tray.currentIcon().cacheKey(), ui.TrayIcon1->iconList()[0].cacheKey());
     QTest::qWait(600);
     QCOMPARE(tray.iconIndex(), 0);
 }
@@ -489,12 +501,13 @@ void TestSettingsStore::withoutTrayMinimiseUsesTheTaskBar()
 {
     CyclingTrayIcon::setAvailabilityProvider([] { return false; });
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Minimise->trigger();
+    ui.Minimise->trigger();
     QVERIFY(form.isMinimized());
     QVERIFY(form.isVisible()); // still on the task bar, where the user can bring it back
-    QVERIFY(!form.TrayIcon1->iconVisible());
+    QVERIFY(!ui.TrayIcon1->iconVisible());
 }
 
 void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
@@ -504,12 +517,14 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     blocker.close();
 
     TOrvanaForm form; // reads nothing and says nothing
+
+    const test::OrvanaFormControls ui{form};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
     form.show();
-    form.Stayontop1->trigger();
+    ui.Stayontop1->trigger();
 
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    QVERIFY(!endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
@@ -539,10 +554,11 @@ void TestSettingsStore::foreignContentIsKeptByteForByte()
 
     storeRaw(before + after);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
     form.move(150, 60);
     form.show();
-    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
 
     // Every value as written, read the way the next start reads it.
@@ -565,9 +581,10 @@ void TestSettingsStore::exitRewritesTheFileOnce()
 {
     storeRaw("Left=1\nTop=2\nFI=0\nSaveDate=\nStayOnTop=0\n");
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.show();
     const RewriteCounter counter;
-    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); })); // the calendar on today: SaveDate twice
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); })); // the calendar on today: SaveDate twice
     QCOMPARE(counter.rewrites(), 1);
     QCOMPARE(storedLines().value("Left"), QString::number(form.x()));
 }
@@ -596,13 +613,14 @@ void TestSettingsStore::notARegularFileIsAnUnreadableStore()
     // A start that waits on the pipe never shows a window: end it rather than hang.
     alarm(60);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
     QCOMPARE(form.pos(), QPoint(620, 195));
-    QCOMPARE(form.MCal->Date(), Clock::today());
+    QCOMPARE(ui.MCal->Date(), Clock::today());
     form.show();
 
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    QVERIFY(!endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
     alarm(0);
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
@@ -625,9 +643,10 @@ void TestSettingsStore::linkedFileStaysLinked()
     }
     QVERIFY(QFile::link(target, settingsFile()));
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     QCOMPARE(form.pos(), QPoint(44, 55));
     form.move(66, 77);
-    form.Exit1Click();
+    ui.FileCLick->trigger();
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
     QVERIFY(QFileInfo(settingsFile()).isSymLink());
     QCOMPARE(storedLines().value("Left"), "66");
@@ -642,12 +661,13 @@ void TestSettingsStore::controlCharactersOfASavedDateAreShown()
     storeRaw("SaveDate=01/03/2024\\0x\\tz\n");
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QString::fromUtf8("'01/03/2024\u2400x\u2409z' is not a valid date."));
-    QCOMPARE(form.savedDateText, QString::fromUtf8("01/03/2024\0x\tz", 14));
+    QCOMPARE(form.moduleState().savedDateText, QString::fromUtf8("01/03/2024\0x\tz", 14));
 
-    form.Exit1Click(); // on today, and still kept as it was
+    ui.FileCLick->trigger(); // on today, and still kept as it was
     QCOMPARE(storedLines().value("SaveDate"), "01/03/2024\\0x\\tz");
 }
 
@@ -658,18 +678,20 @@ void TestSettingsStore::rightToLeftLocaleWritesAndReadsPlainDates()
     storeRaw("SaveDate=1/3/2024\n");
     {
         TOrvanaForm form;
+        const test::OrvanaFormControls ui{form};
         QVERIFY(MessageBoxes::takeRequests().isEmpty());
-        QCOMPARE(form.MCal->Date(), DateFromCivil(2024, 3, 1));
+        QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 3, 1));
         form.show();
         const DateValue chosen = DateFromCivil(2024, 2, 28);
-        form.MCal->setDate(chosen);
-        QTest::mouseClick(form.MCal, Qt::LeftButton, {}, form.MCal->dayRect(ToQDate(chosen)).center());
-        form.Exit1Click();
+        ui.MCal->setDate(chosen);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
+        ui.FileCLick->trigger();
     }
     QCOMPARE(storedLines().value("SaveDate"), "28/2/2024");
     TOrvanaForm next;
+    const test::OrvanaFormControls nextUi{next};
     QVERIFY(MessageBoxes::takeRequests().isEmpty());
-    QCOMPARE(next.MCal->Date(), DateFromCivil(2024, 2, 28));
+    QCOMPARE(nextUi.MCal->Date(), DateFromCivil(2024, 2, 28));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -686,13 +708,16 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     small.rlim_cur = before + 12; // "700" and "300" for "1" and "2", and "FI=0"
 
     TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
     form.move(700, 300);
     form.show();
-    form.MCal->setDate(Clock::today() - 3);
-    form.McalDayChange(); // a chosen date: a SaveDate that does not fit
+    const DateValue chosen = Clock::today() - 3;
+    ui.MCal->setDate(chosen);
+    // A chosen date: a SaveDate that does not fit.
+    QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const bool ended = endsTheProgram([&] { form.Exit1Click(); });
+    const bool ended = endsTheProgram([&] { ui.FileCLick->trigger(); });
     QVERIFY(setrlimit(RLIMIT_FSIZE, &previous) == 0);
 
     // Qt saves the file cut short and calls it a success; the read-back catches it.
@@ -707,9 +732,9 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     QVERIFY(!stored.contains("StayOnTop"));
 
     // With room again, the same exit writes all five and ends the program.
-    QVERIFY(endsTheProgram([&] { form.FileCLick->trigger(); }));
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
     QCOMPARE(storedLines().value("Top"), "300");
-    QCOMPARE(storedLines().value("SaveDate"), form.savedDateText);
+    QCOMPARE(storedLines().value("SaveDate"), form.moduleState().savedDateText);
     QCOMPARE(storedLines().value("StayOnTop"), "0");
 }
 

@@ -5,6 +5,7 @@
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
+#include "support/WindowControls.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
 #include "widgets/MonthCalendar.h"
@@ -202,15 +203,16 @@ void TestUpdateCheck::clickCheckForUpdates()
 void TestUpdateCheck::messageWindowAsDesigned()
 {
     Tform_Message& message = *m_message;
+    const test::FormMessageControls ui{message};
     QCOMPARE(message.size(), QSize(247, 58));
     QVERIFY(message.isHidden());
     QVERIFY(message.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(message.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(message.panel_message->geometry(), QRect(0, 0, 247, 58));
-    QCOMPARE(message.panel_message->frameShadow(), QFrame::Raised);
-    QVERIFY(message.panel_message->alignment() & Qt::AlignHCenter);
-    QVERIFY(message.panel_message->alignment() & Qt::AlignVCenter);
-    const QFont font = message.panel_message->font();
+    QCOMPARE(ui.panel_message->geometry(), QRect(0, 0, 247, 58));
+    QCOMPARE(ui.panel_message->frameShadow(), QFrame::Raised);
+    QVERIFY(ui.panel_message->alignment() & Qt::AlignHCenter);
+    QVERIFY(ui.panel_message->alignment() & Qt::AlignVCenter);
+    const QFont font = ui.panel_message->font();
     QVERIFY(font.bold());
     QCOMPARE(font.pixelSize(), 13);
 }
@@ -382,9 +384,11 @@ void TestUpdateCheck::markupFromThePageShownAsItIs()
 void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
 {
     test::SetToday(DateFromCivil(2024, 7, 10));
-    m_form->MCal->setDate(DateFromCivil(2024, 7, 1));
-    m_form->PD2Change();
-    const QString before = m_form->HowManyWeeksStatic->text();
+    const test::OrvanaFormControls mainUi{*m_form};
+    // 1 July 2024 picked on the calendar.
+    mainUi.MCal->setDate(DateFromCivil(2024, 7, 1));
+    QTest::mouseClick(mainUi.MCal, Qt::LeftButton, {}, mainUi.MCal->dayRect(QDate(2024, 7, 1)).center());
+    const QString before = mainUi.HowManyWeeksStatic->text();
 
     // A page that takes a while, so the check can be watched.
     serve("2.73", Site::Normal);
@@ -418,7 +422,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
         if (!m_message->isActiveWindow() && sinceShown.elapsed() < 100)
             return false;
         seen = true;
-        caption = m_message->panel_message->text();
+        caption = test::FormMessageControls{*m_message}.panel_message->text();
         activeWhileShown = m_message->isActiveWindow();
         centreOffset = m_message->frameGeometry().center() - m_message->screen()->availableGeometry().center();
         // Time passes while the page is read: the main window's recomputation shows it.
@@ -438,7 +442,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     // Hiding the message handed the activation back to the main window, which recomputed. (Whether that lands
     // before or after the box appears is up to the window system.)
     QCOMPARE(before, QStringLiteral(" 1 weeks and 2 Days"));
-    QTRY_COMPARE(m_form->HowManyWeeksStatic->text(), QStringLiteral(" 3 weeks and 2 Days"));
+    QTRY_COMPARE(mainUi.HowManyWeeksStatic->text(), QStringLiteral(" 3 weeks and 2 Days"));
 }
 
 void TestUpdateCheck::secondClickWhileRunningIsRefused()

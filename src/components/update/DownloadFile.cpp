@@ -8,7 +8,7 @@ DownloadFile::DownloadFile(const QString& path) : m_path(path), m_file(path) {}
 
 namespace {
 
-constexpr qint64 kMaxQueuedBytes = 32 * 1024 * 1024;
+constexpr int kMaxBuffers = 4;
 
 } // namespace
 
@@ -31,14 +31,25 @@ bool DownloadFile::create(bool replaceExisting)
     return m_created;
 }
 
-bool DownloadFile::write(const QByteArray& block)
+bool DownloadFile::write(QByteArrayView block)
 {
-    if (m_file.write(block) != block.size())
+    if (m_file.write(block.data(), block.size()) != block.size())
         return false;
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes; });
-    m_blocks.push_back(block);
-    m_queuedBytes += block.size();
+    std::vector<char> copy;
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_spare.empty() && m_buffers == kMaxBuffers)
+            m_changed.wait(lock, [this] { return !m_spare.empty(); });
+        if (!m_spare.empty()) {
+            copy = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            ++m_buffers;
+        }
+    }
+    copy.assign(block.begin(), block.end());
+    const std::lock_guard lock(m_mutex);
+    m_blocks.push_back(std::move(copy));
     m_changed.notify_all();
     return true;
 }
@@ -50,12 +61,12 @@ void DownloadFile::hashBlocks()
         m_changed.wait(lock, [this] { return !m_blocks.empty() || m_lastBlock; });
         if (m_blocks.empty())
             return;
-        const QByteArray block = std::move(m_blocks.front());
+        std::vector<char> block = std::move(m_blocks.front());
         m_blocks.pop_front();
         lock.unlock();
-        m_hash.add(block);
+        m_hash.add(QByteArrayView(block.data(), qsizetype(block.size())));
         lock.lock();
-        m_queuedBytes -= block.size();
+        m_spare.push_back(std::move(block));
         m_changed.notify_all();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "components/update/MinisignVerifier.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -9,14 +10,16 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace orvana {
 
 // The file an update is downloaded into, made by this check alone: created exclusively, so that a file or a
 // link planted at the path meanwhile is refused, never followed. Every block written is hashed on the way, for
-// the signature check, on a thread of its own: hashing a large file takes longer than receiving it, so done
-// after the download (or between its blocks) it would double the user's wait. Unless kept, the file is removed
-// again when this goes, so a failed or unverified download never stays behind to block the next one.
+// the signature check, on a thread of its own: hashing a large file takes about as long as receiving it, so
+// done after the download (or between its blocks) it would nearly double the user's wait. Unless kept, the
+// file is removed again when this goes, so a failed or unverified download never stays behind to block the
+// next one.
 class DownloadFile {
 public:
     explicit DownloadFile(const QString& path);
@@ -26,7 +29,7 @@ public:
 
     // replaceExisting: whatever is at the path is removed first (a link itself, not what it points to).
     bool create(bool replaceExisting);
-    bool write(const QByteArray& block);
+    bool write(QByteArrayView block);
     // Everything written is on disk and hashed, and the file is closed.
     bool finish();
 
@@ -44,12 +47,14 @@ private:
     QString m_path;
     QFile m_file;
     MinisignHash m_hash;
-    // Blocks waiting for the hashing thread; shared, not copied. Bounded, so a slow hash cannot make a large
-    // download pile up in memory: the writer then waits for it.
+    // Copies of the blocks written, waiting for the hashing thread, and the buffers it has done with. A few
+    // buffers go round, so a slow hash cannot make a large download pile up in memory (the writer then waits
+    // for it), and their memory is still in the processor's cache when it is hashed.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_blocks;
-    qint64 m_queuedBytes = 0;
+    std::deque<std::vector<char>> m_blocks;
+    std::vector<std::vector<char>> m_spare;
+    int m_buffers = 0;
     bool m_lastBlock = false;
     std::thread m_hasher;
     bool m_created = false;

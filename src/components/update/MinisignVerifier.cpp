@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QList>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -113,27 +114,35 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QByt
 
 MinisignVerifier::MinisignVerifier(const QString& publicKey) : m_key(parsePublicKey(publicKey.toLatin1())) {}
 
-MinisignHash::MinisignHash()
+void MinisignHash::FreeContext::operator()(evp_md_ctx_st* context) const
 {
-    static_assert(sizeof(crypto_generichash_state) <= sizeof(m_state));
-    sodiumReady();
-    crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(m_state.data()), nullptr, 0,
-                            crypto_generichash_BYTES_MAX);
+    EVP_MD_CTX_free(context);
 }
+
+MinisignHash::MinisignHash() : m_context(EVP_MD_CTX_new())
+{
+    m_failed = !m_context || EVP_DigestInit_ex(m_context.get(), EVP_blake2b512(), nullptr) != 1;
+}
+
+MinisignHash::~MinisignHash() = default;
 
 void MinisignHash::add(QByteArrayView block)
 {
-    crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(m_state.data()),
-                              reinterpret_cast<const unsigned char*>(block.data()),
-                              static_cast<unsigned long long>(block.size()));
+    if (!m_failed && !block.isEmpty())
+        m_failed = EVP_DigestUpdate(m_context.get(), block.data(), std::size_t(block.size())) != 1;
 }
 
-MinisignHash::Digest MinisignHash::digest() const
+std::optional<MinisignHash::Digest> MinisignHash::digest() const
 {
-    static_assert(crypto_generichash_BYTES_MAX == std::tuple_size_v<Digest>);
-    auto state = m_state;
+    if (m_failed)
+        return std::nullopt;
+    // Finished on a copy, so this one can take more.
+    const std::unique_ptr<evp_md_ctx_st, FreeContext> copy(EVP_MD_CTX_new());
     Digest digest{};
-    crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(state.data()), digest.data(), digest.size());
+    unsigned int size = 0;
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_context.get()) != 1 ||
+        EVP_DigestFinal_ex(copy.get(), digest.data(), &size) != 1 || size != digest.size())
+        return std::nullopt;
     return digest;
 }
 
@@ -166,10 +175,11 @@ std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, 
             }
             hashed = &own;
         }
-        const MinisignHash::Digest digest = hashed->digest();
-        contentGood = verifyDetached(
-            signature->signature,
-            QByteArrayView(reinterpret_cast<const char*>(digest.data()), qsizetype(digest.size())), *m_key);
+        const std::optional<MinisignHash::Digest> digest = hashed->digest();
+        contentGood = digest && verifyDetached(signature->signature,
+                                               QByteArrayView(reinterpret_cast<const char*>(digest->data()),
+                                                              qsizetype(digest->size())),
+                                               *m_key);
     } else {
         const QByteArray whole = content.readAll();
         contentGood = verifyDetached(signature->signature, whole, *m_key);

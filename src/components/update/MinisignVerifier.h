@@ -5,25 +5,38 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QIODevice;
+struct evp_md_ctx_st;
 
 namespace orvana {
 
 // BLAKE2b-512 of content fed block by block: what a prehashed minisign signature covers. A download feeds
-// its blocks here as they arrive, so a large file is not read a second time to be verified.
+// its blocks here as they arrive, so a large file is not read a second time to be verified. The hash is
+// OpenSSL's: on the processors measured it is twice as fast as libsodium's, and hashing is the largest part of
+// the time the user waits for a large update beyond the transfer itself.
 class MinisignHash {
 public:
     using Digest = std::array<unsigned char, 64>;
 
     MinisignHash();
+    ~MinisignHash();
+    MinisignHash(const MinisignHash&) = delete;
+    MinisignHash& operator=(const MinisignHash&) = delete;
+
     void add(QByteArrayView block);
-    // The digest of everything added so far; more may be added after.
-    Digest digest() const;
+    // The digest of everything added so far; more may be added after. Nothing when the hash could not be
+    // made (no memory, or a crypto library configured without BLAKE2b), so such content never verifies.
+    std::optional<Digest> digest() const;
 
 private:
-    alignas(64) std::array<unsigned char, 384> m_state{};
+    struct FreeContext {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, FreeContext> m_context;
+    bool m_failed = false;
 };
 
 // Checks minisign signatures (Ed25519, plain "Ed" and BLAKE2b-prehashed "ED") against one trusted public key,

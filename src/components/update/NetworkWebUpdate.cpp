@@ -1,5 +1,6 @@
 #include "components/update/NetworkWebUpdate.h"
 
+#include "components/update/DetachedStart.h"
 #include "components/update/DownloadFile.h"
 #include "components/update/ReleaseComment.h"
 #include "components/update/UpdateAddress.h"
@@ -212,7 +213,7 @@ bool NetworkWebUpdate::download(DownloadFile& file)
 {
     const bool received = transfer().download(
         resolve(m_values.Download), m_options.maxDownloadBytes,
-        [&file](const QByteArray& block) { return file.write(block); },
+        [&file](QByteArrayView block) { return file.write(block); },
         [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
     return file.finish() && received;
 }
@@ -239,8 +240,7 @@ NetworkWebUpdate::Start NetworkWebUpdate::startUpdate(DownloadFile& file)
     // A file that cannot be made executable cannot start: a failed start.
     if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
         return Start::Failed;
-    return QProcess::startDetached(fileName, QProcess::splitCommand(m_values.RunParameters)) ? Start::Started
-                                                                                             : Start::Failed;
+    return startDetached(fileName, QProcess::splitCommand(m_values.RunParameters)) ? Start::Started : Start::Failed;
 }
 
 } // namespace orvana

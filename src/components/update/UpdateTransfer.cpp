@@ -25,6 +25,13 @@ public:
     }
 };
 
+// The most the reply holds before it is read, and the size of the blocks it is read in. A download of any size
+// then goes through a few small blocks used over and over, which stay in the processor's cache while they are
+// written and hashed. Unbounded, the reply gathers tens of megabytes in fresh memory whenever the GUI thread is
+// busy, and each byte is faulted in, copied and read back from main memory: three times the work of the
+// transfer itself. Of 128 KiB to 2 MiB, this size measured fastest.
+constexpr qint64 kBlockBytes = 256 * 1024;
+
 std::optional<qint64> wholeNumber(const QByteArray& text)
 {
     const QByteArray trimmed = text.trimmed();
@@ -68,7 +75,7 @@ QNetworkAccessManager& UpdateTransfer::manager()
 }
 
 UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
-                                            const std::function<bool(const QByteArray&, const Outcome&)>& consume,
+                                            const std::function<bool(QByteArrayView, const Outcome&)>& consume,
                                             const Progress& progress, std::optional<qint64> maxContentLength)
 {
     Outcome outcome;
@@ -90,6 +97,7 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
         r->abort();
         r->deleteLater();
     });
+    reply->setReadBufferSize(kBlockBytes);
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
@@ -108,20 +116,24 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
         if (maxContentLength && (!outcome.contentLength || *outcome.contentLength > *maxContentLength))
             cut();
     });
+    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    // Hands over everything the reply holds now; false when consume cut the transfer off.
+    auto takeAvailable = [&] {
+        for (;;) {
+            const qint64 read = reply->read(block.data(), block.size());
+            if (read <= 0)
+                return true;
+            outcome.received += read;
+            if (!consume(QByteArrayView(block.constData(), read), outcome))
+                return false;
+            if (progress)
+                progress(outcome.contentLength.value_or(-1), outcome.received);
+        }
+    };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
         idle.start();
-        if (cutOff)
-            return;
-        const QByteArray block = reply->readAll();
-        if (block.isEmpty())
-            return;
-        outcome.received += block.size();
-        if (!consume(block, outcome)) {
+        if (!cutOff && !takeAvailable())
             cut();
-            return;
-        }
-        if (progress)
-            progress(outcome.contentLength.value_or(-1), outcome.received);
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
@@ -129,14 +141,8 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
     if (!reply->isFinished())
         loop.exec();
     // Anything still buffered when the reply finished arrives here.
-    if (!cutOff && reply->isFinished() && reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        outcome.received += rest.size();
-        if (!consume(rest, outcome))
-            cutOff = true;
-        else if (progress)
-            progress(outcome.contentLength.value_or(-1), outcome.received);
-    }
+    if (!cutOff && reply->isFinished() && !takeAvailable())
+        cutOff = true;
     // The loop also ends when the application is quitting; an unfinished reply is a failed transfer.
     outcome.finished = !cutOff && reply->isFinished();
     return outcome;
@@ -147,7 +153,7 @@ std::optional<QByteArray> UpdateTransfer::fetch(const QUrl& url, qint64 maxBytes
     QByteArray body;
     const Outcome outcome = run(
         url,
-        [&](const QByteArray& block, const Outcome& sofar) {
+        [&](QByteArrayView block, const Outcome& sofar) {
             if (sofar.received > maxBytes)
                 return false;
             body.append(block);
@@ -163,7 +169,7 @@ bool UpdateTransfer::download(const QUrl& url, qint64 maxBytes, const Writer& wr
 {
     const Outcome outcome = run(
         url,
-        [&](const QByteArray& block, const Outcome& sofar) {
+        [&](QByteArrayView block, const Outcome& sofar) {
             // More than announced can only come in a body framed otherwise (chunked): no use going on.
             return write(block) && !(sofar.contentLength && sofar.received > *sofar.contentLength);
         },

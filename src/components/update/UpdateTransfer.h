@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -30,10 +31,11 @@ public:
 
     // The body, when it holds at least one byte and no more than maxBytes.
     std::optional<QByteArray> fetch(const QUrl& url, qint64 maxBytes, const Progress& progress = {});
-    // Hands each block of the body to write, which returns false when it could not keep it. True only when
-    // the response announced a Content-Length of at most maxBytes and exactly that many bytes arrived and were
-    // kept; a larger announcement is refused before any block is handed over.
-    using Writer = std::function<bool(const QByteArray& block)>;
+    // Hands each block of the body to write, which returns false when it could not keep it; a block is only
+    // valid during the call. True only when the response announced a Content-Length of at most maxBytes and
+    // exactly that many bytes arrived and were kept; a larger announcement is refused before any block is
+    // handed over.
+    using Writer = std::function<bool(QByteArrayView block)>;
     bool download(const QUrl& url, qint64 maxBytes, const Writer& write, const Progress& progress = {});
 
 private:
@@ -44,7 +46,7 @@ private:
     };
     // Feeds every block to consume, which returns false to cut the transfer off.
     // maxContentLength set: a missing Content-Length, or one above it, cuts the transfer off at once.
-    Outcome run(const QUrl& url, const std::function<bool(const QByteArray&, const Outcome&)>& consume,
+    Outcome run(const QUrl& url, const std::function<bool(QByteArrayView, const Outcome&)>& consume,
                 const Progress& progress, std::optional<qint64> maxContentLength);
     QNetworkAccessManager& manager();
 

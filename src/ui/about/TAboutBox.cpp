@@ -31,7 +31,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 566);
 
-    StaticText1->setText(DevelopmentToolText() + QLatin1Char('\n') + StaticText1->text());
+    StaticText1->setText(developmentToolText() + QLatin1Char('\n') + StaticText1->text());
     // The maker's addresses are settings of the build.
     JDUrlLabel1->setUrl(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
     JDUrlLabel1->setText(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
@@ -66,7 +66,7 @@ void TAboutBox::fitAddresses()
     }
 }
 
-QString TAboutBox::DevelopmentToolText()
+QString TAboutBox::developmentToolText()
 {
     return QStringLiteral("Written in C++ with Qt %1 Open Source Edition and %2.")
         .arg(QStringLiteral(QT_VERSION_STR), CompilerText());

@@ -7,18 +7,17 @@
 namespace orvana {
 
 // The program's name and version, a few words about it and its author, and the links to the maker.
-class TAboutBox : public QDialog, public Ui::TAboutBox {
+class TAboutBox : public QDialog, private Ui::TAboutBox {
     Q_OBJECT
 
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    void LMDSpeedButton1Click();
-
     // The sentence naming what the program was written with, as this build was made.
-    static QString DevelopmentToolText();
+    static QString developmentToolText();
 
 private:
+    void LMDSpeedButton1Click();
     void fitAddresses();
 };
 

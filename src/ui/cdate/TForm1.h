@@ -8,7 +8,7 @@
 namespace orvana {
 
 // The conception-date window: the day conception should take place for a wished birth date.
-class TForm1 : public QDialog, public Ui::TForm1 {
+class TForm1 : public QDialog, private Ui::TForm1 {
     Q_OBJECT
 
 public:
@@ -16,14 +16,14 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     TForm1(DateValue startDay, QWidget* parent);
 
-    void FormCreate();
-    void MCal2DayChange();
-    void SpeedButton2Click();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FormCreate();
+    void MCal2DayChange();
+    void SpeedButton2Click();
+
     DateValue m_startDay;
 };
 

@@ -97,34 +97,34 @@ void TOrvanaForm::FormCreate()
 {
     // Settings that cannot be read, or a saved date that no longer reads, are reported; the window then
     // still comes up whole, from what could be read.
-    RunGuarded(this, [this] { SettingsStore::Read(*this); });
+    RunGuarded(this, [this] { SettingsStore::read(*this, m_state); });
 
     // Values other than 0 and 1 are kept but applied to nothing.
-    if (stayOnTopValue == 1) {
+    if (m_state.stayOnTopValue == 1) {
         setStayOnTop(false);
         Stayontop1->setChecked(false);
     }
-    if (stayOnTopValue == 0) {
+    if (m_state.stayOnTopValue == 0) {
         setStayOnTop(true);
         Stayontop1->setChecked(true);
     }
     TrayIcon1->setIconList(ImageList1);
     TrayIcon1->setCycleInterval(500);
-    if (flashingIconValue == 1) {
+    if (m_state.flashingIconValue == 1) {
         TrayIcon1->setCycleIcons(true);
         FlashingIcon1->setChecked(true);
     }
-    if (flashingIconValue == 0) {
+    if (m_state.flashingIconValue == 0) {
         TrayIcon1->setCycleIcons(false);
         FlashingIcon1->setChecked(false);
     }
 
     DateValue date = Clock::today();
-    if (!savedDateText.isEmpty()) {
+    if (!m_state.savedDateText.isEmpty()) {
         RunGuarded(this, [this, &date] {
-            const std::optional<DateValue> saved = ShortDateText::read(savedDateText, Clock::today());
+            const std::optional<DateValue> saved = ShortDateText::read(m_state.savedDateText, Clock::today());
             if (!saved)
-                throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(savedDateText));
+                throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(m_state.savedDateText));
             date = *saved;
         });
     }
@@ -172,14 +172,14 @@ void TOrvanaForm::PD2Change()
 
 void TOrvanaForm::McalDayChange()
 {
-    savedDateText = ShortDateText::write(MCal->Date());
+    m_state.savedDateText = ShortDateText::write(MCal->Date());
     PD2Change();
 }
 
 void TOrvanaForm::computeAndShow(bool withSign)
 {
-    results = ComputeGestation(MCal->Date(), Clock::today(), withSign, results.signText);
-    ShowResults(results, withSign);
+    m_state.results = ComputeGestation(MCal->Date(), Clock::today(), withSign, m_state.results.signText);
+    ShowResults(m_state.results, withSign);
 }
 
 void TOrvanaForm::ShowResults(const GestationResults& r, bool withSign)
@@ -251,7 +251,7 @@ void TOrvanaForm::CDateSButtonClick()
 
 void TOrvanaForm::PrintSButtonClick()
 {
-    RunGuarded(this, [this] { ReportPrinter::PrintReport(this, results); });
+    RunGuarded(this, [this] { ReportPrinter::printReport(this, m_state.results); });
 }
 
 void TOrvanaForm::setStayOnTop(bool onTop)
@@ -272,7 +272,7 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 void TOrvanaForm::Exit1Click()
 {
     // A failing write leaves the program open as it was; the user can try again.
-    if (!RunGuarded(this, [this] { SettingsStore::Write(*this); }))
+    if (!RunGuarded(this, [this] { SettingsStore::write(*this, MCal->Date(), m_state); }))
         return;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -306,11 +306,11 @@ void TOrvanaForm::Stayontop1Click()
     if (Stayontop1->isChecked()) {
         Stayontop1->setChecked(false);
         setStayOnTop(false);
-        stayOnTopValue = 1;
+        m_state.stayOnTopValue = 1;
     } else {
         Stayontop1->setChecked(true);
         setStayOnTop(true);
-        stayOnTopValue = 0;
+        m_state.stayOnTopValue = 0;
     }
 }
 
@@ -319,11 +319,11 @@ void TOrvanaForm::FlashingIcon1Click()
     if (FlashingIcon1->isChecked()) {
         TrayIcon1->setCycleIcons(false);
         FlashingIcon1->setChecked(false);
-        flashingIconValue = 0;
+        m_state.flashingIconValue = 0;
     } else {
         TrayIcon1->setCycleIcons(true);
         FlashingIcon1->setChecked(true);
-        flashingIconValue = 1;
+        m_state.flashingIconValue = 1;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/WebUpdate.h"
-#include "gestation/GestationResults.h"
+#include "ui/main/ModuleState.h"
 #include "ui_TOrvanaForm.h"
 
 #include <QIcon>
@@ -16,7 +16,6 @@ class QMenu;
 namespace orvana {
 
 class CyclingTrayIcon;
-class Tform_Message;
 class UpdateCheck;
 
 class TAboutBox;
@@ -24,8 +23,9 @@ class THelpForm;
 class TForm1;
 class Tform_Message;
 
-// The main window: the calendar for the first day of the last period and every result that follows.
-class TOrvanaForm : public QMainWindow, public Ui::TOrvanaForm {
+// The main window: the calendar for the first day of the last period and every result that follows. Its controls
+// keep their designed names (see docs/NAMES.md) and are its own: others reach them by object name.
+class TOrvanaForm : public QMainWindow, private Ui::TOrvanaForm {
     Q_OBJECT
 
 public:
@@ -47,20 +47,13 @@ public:
     // component is created, on the first "Check for updates".
     void setWebUpdateOptions(const WebUpdateOptions& options);
 
-    // Module state, shared by the handlers and read by the printed report.
-    GestationResults results;
-    QString savedDateText;
-    qint32 stayOnTopValue = 0;
-    qint32 flashingIconValue = 0;
+    // The state the handlers share, as it stands.
+    const ModuleState& moduleState() const { return m_state; }
 
-    // The tray icon, its menu and its two pictures: the face and an empty one, so that flashing
-    // alternates the face with nothing.
-    CyclingTrayIcon* TrayIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QList<QIcon> ImageList1;
+protected:
+    void showEvent(QShowEvent* event) override;
 
+private:
     // Handlers.
     void FormCreate();
     void FormShow();
@@ -81,13 +74,19 @@ public:
     void About1Click();
     void Checkforupdates1Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     void setStayOnTop(bool onTop);
+
+    ModuleState m_state;
+
+    // The tray icon, its menu and its two pictures: the face and an empty one, so that flashing
+    // alternates the face with nothing.
+    CyclingTrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QList<QIcon> ImageList1;
 
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;

@@ -9,7 +9,7 @@
 
 namespace orvana {
 
-void ReportPrinter::PrintReport(QWidget* parent, const GestationResults& results)
+void ReportPrinter::printReport(QWidget* parent, const GestationResults& results)
 {
     const std::optional<QString> name = MessageBoxes::inputBox(
         parent, QObject::tr("Input Box"), QObject::tr("Enter expectant mothers name below:"), QString(), 255);

@@ -7,7 +7,7 @@
 namespace orvana {
 
 // The small borderless window that says an update check is under way.
-class Tform_Message : public QWidget, public Ui::Tform_Message {
+class Tform_Message : public QWidget, private Ui::Tform_Message {
     Q_OBJECT
 
 public:
