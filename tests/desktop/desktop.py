@@ -6,17 +6,21 @@ notification area; ORVANA_BIN names the program to start.
 """
 
 import configparser
+import ctypes
 import datetime
 import os
 import re
+import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
 import unittest
 
 ORVANA = os.environ.get("ORVANA_BIN", "orvana")
+PRIVATE_CUPSD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "private-cupsd.sh")
 SETTINGS_FILE = os.path.join(
     os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quillmere", "Orvana v2.73.conf")
 MAIN_TITLE = "Orvana v2.73"
@@ -332,3 +336,187 @@ def is_selected(accessible):
 def accessible_text(accessible):
     text = accessible.queryText()
     return text.getText(0, text.characterCount)
+
+
+# --- answers measured at the X protocol ---------------------------------------------------------------------
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Responsiveness:
+    """Times, on a connection of its own to the X server, how long the program takes to answer a window
+    manager's ping (_NET_WM_PING, answered by the GUI thread like any other event) and to repaint after a
+    click, without the delays of starting a tool for each."""
+
+    CLIENT_MESSAGE, ALL_PLANES, Z_PIXMAP = 33, ~0, 2
+
+    def __init__(self):
+        x = self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        xtst = self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = x.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self.dpy:
+            raise AssertionError("cannot open the display " + os.environ["DISPLAY"])
+        self.root = x.XDefaultRootWindow(self.dpy)
+        self.protocols = x.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        self.ping_atom = x.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
+        # The answer to a ping comes to the root window.
+        x.XSelectInput(self.dpy, self.root, (1 << 17) | (1 << 19))
+        self.fd = x.XConnectionNumber(self.dpy)
+        self.serial = 0
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
+
+    def ping(self, window, timeout):
+        """Milliseconds until the program answered a ping to window; timeout (in seconds) counts as its own
+        length, so that a program that never answers shows as kept from answering that long."""
+        self.serial += 1
+        event = _XEvent()
+        event.xclient.type = self.CLIENT_MESSAGE
+        event.xclient.window = window.id
+        event.xclient.message_type = self.protocols
+        event.xclient.format = 32
+        event.xclient.l[0] = self.ping_atom
+        event.xclient.l[1] = self.serial
+        event.xclient.l[2] = window.id
+        start = time.monotonic()
+        self.x.XSendEvent(self.dpy, window.id, 0, 0, ctypes.byref(event))
+        self.x.XFlush(self.dpy)
+        while True:
+            while self.x.XPending(self.dpy):
+                answer = _XEvent()
+                self.x.XNextEvent(self.dpy, ctypes.byref(answer))
+                c = answer.xclient
+                if answer.type == self.CLIENT_MESSAGE and c.message_type == self.protocols and \
+                        c.l[0] == self.ping_atom and c.l[1] == self.serial:
+                    return (time.monotonic() - start) * 1000.0
+            left = start + timeout - time.monotonic()
+            if left <= 0:
+                return timeout * 1000.0
+            select.select([self.fd], [], [], left)
+
+    def pixels(self, x, y, width, height):
+        """The screen's contents in a rectangle, as bytes."""
+        image = self.x.XGetImage(self.dpy, self.root, x, y, width, height, self.ALL_PLANES, self.Z_PIXMAP)
+        if not image:
+            raise AssertionError("the screen cannot be read")
+        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+        self.x.XDestroyImage(image)
+        return data
+
+    def click_until_repainted(self, point, area, timeout):
+        """Milliseconds from a click at point (screen coordinates) until the contents of area (x, y, width,
+        height) change; timeout (in seconds) when they do not."""
+        before = self.pixels(*area)
+        start = time.monotonic()
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, point[0], point[1], 0)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XSync(self.dpy, 0)
+        while self.pixels(*area) == before:
+            if time.monotonic() - start > timeout:
+                return timeout * 1000.0
+            time.sleep(0.002)
+        return (time.monotonic() - start) * 1000.0
+
+
+# --- the print server ---------------------------------------------------------------------------------------
+
+class PrintServer:
+    """A CUPS server of the test's own on a free loopback port (tests/support/private-cupsd.sh), whose default
+    queue keeps each job in a file. env holds what the program needs to find it."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="orvana-cups-")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        self.env = {"CUPS_SERVER": f"127.0.0.1:{port}"}
+        self.printed = os.path.join(self.root, "cups", "printed.pdf")
+        self.process = subprocess.Popen(["bash", PRIVATE_CUPSD, os.path.join(self.root, "cups"), str(port)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: "scheduler is running" in self._tool("lpstat", "-r", check=False), 15,
+                       "the print server")
+            self._tool(shutil.which("lpadmin") or "/usr/sbin/lpadmin", "-p", "pdf", "-E", "-v",
+                       "capture:" + self.printed)
+            self._tool(shutil.which("lpadmin") or "/usr/sbin/lpadmin", "-d", "pdf")
+        except BaseException:
+            self.close()
+            raise
+
+    def _tool(self, *args, check=True):
+        result = subprocess.run(args, env=dict(os.environ, **self.env), capture_output=True, text=True,
+                                timeout=15)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def pause(self):
+        """Freezes the server, as a server that stopped answering does."""
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
+    def printed_text(self, timeout=30.0):
+        """The text of the job the queue received, which is then removed."""
+        wait_until(lambda: os.path.exists(self.printed) and os.path.getsize(self.printed) > 0, timeout,
+                   "the printed report")
+        time.sleep(0.2)  # the backend may still be writing
+        text = run("pdftotext", "-layout", self.printed, "-")
+        os.remove(self.printed)
+        return text
+
+    def close(self):
+        if self.process.poll() is None:
+            self.resume()
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(10)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -3,7 +3,7 @@
 import os
 import unittest
 
-from desktop import (MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, active_window, key, stacking, wait_until)
+from desktop import MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, PrintServer, key, stacking, wait_until
 
 # Each modal window: how it is opened from the main window, its title, and where its return button sits in
 # its client area.
@@ -36,24 +36,24 @@ class StackingAboveTheMainWindow(DesktopTestCase):
                 program.wait_active(main)
         self.assertCleanExit(program, program.exit_via_menu())
 
-    def test_name_prompt_and_what_follows_it_open_above(self):
-        program = self.start()
-        main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        prompt = program.wait_window("Input Box")
-        self.assertAbove(prompt, main)
-        program.wait_active(prompt)
-        key("A", "n", "n", "a", "Return")
-        # The print dialog, or the message that there is no printer to print on.
-        program.wait_no_window("Input Box")
-        following = wait_until(lambda: [w for w in program.windows() if w != main], 15, "the print dialog")[0]
-        self.assertAbove(following, main)
-        program.wait_active(following)
-        key("Escape")
-        wait_until(lambda: program.windows() == [main], 10, f"{following} to close")
-        program.wait_active(main)
-        self.assertCleanExit(program, program.exit_via_menu())
+    def test_name_prompt_and_print_dialog_open_above(self):
+        with PrintServer() as server:
+            program = self.start(env=server.env)
+            main = program.main_window()
+            program.wait_active(main)
+            key("alt+p")
+            prompt = program.wait_window("Input Box")
+            self.assertAbove(prompt, main)
+            program.wait_active(prompt)
+            key("A", "n", "n", "a", "Return")
+            program.wait_no_window("Input Box")
+            dialog = program.wait_window("Print", timeout=30)
+            self.assertAbove(dialog, main)
+            program.wait_active(dialog)
+            key("Escape")
+            wait_until(lambda: program.windows() == [main], 10, "the print dialog to close")
+            program.wait_active(main)
+            self.assertCleanExit(program, program.exit_via_menu())
 
     def test_message_box_opens_above(self):
         program = self.start()
