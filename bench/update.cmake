@@ -6,3 +6,4 @@ target_link_libraries(bench_updatepage PRIVATE orvana_update benchmark::benchmar
 
 add_executable(bench_download ${CMAKE_CURRENT_LIST_DIR}/bench_download.cpp)
 target_link_libraries(bench_download PRIVATE orvana_update Qt6::Widgets)
+orvana_set_warnings(bench_updatepage bench_download)

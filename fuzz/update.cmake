@@ -21,6 +21,7 @@ target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM PkgConfig
 foreach(target fuzz_updatepage fuzz_minisig)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  orvana_set_warnings(${target})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
 endforeach()

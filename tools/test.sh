@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvana with its tests and runs every test.
+# ORVANA_WERROR=ON (as CI sets it) makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ORVANA_BUILD_DIR:-build}
@@ -12,6 +13,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${ORVANA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" \
-  ${ORVANA_CMAKE_ARGS:-} >/dev/null
+  -DORVANA_WERROR="${ORVANA_WERROR:-OFF}" ${ORVANA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 cd "$build" && ctest --output-on-failure -j2

@@ -3,14 +3,17 @@
 #include <QFile>
 #include <QProcess>
 
+#ifdef Q_OS_UNIX
+#include <spawn.h>
+#endif
+
+#if defined(Q_OS_UNIX) && defined(POSIX_SPAWN_SETSID)
 #include <cerrno>
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-#if defined(Q_OS_UNIX) && defined(POSIX_SPAWN_SETSID)
 extern char** environ;
 #define ORVANA_SPAWN_DETACHED 1
 #endif

@@ -32,13 +32,7 @@ public:
     explicit TOrvanaForm(QWidget* parent = nullptr);
     ~TOrvanaForm() override;
 
-    // The windows its commands open. Each is created, over this window, when it is first needed, so that
-    // the start shows this window alone as fast as it can; it is then only hidden between openings and keeps
-    // its state. A window handed over beforehand is used instead.
-    TAboutBox* aboutBox();
-    THelpForm* helpForm();
-    TForm1* form1();
-    Tform_Message* formMessage();
+    // The windows its commands open, handed over beforehand; otherwise each is made when first opened.
     void setAboutBox(TAboutBox* box);
     void setHelpForm(THelpForm* form);
     void setForm1(TForm1* form);
@@ -73,6 +67,14 @@ private:
     void About3Click();
     void About1Click();
     void Checkforupdates1Click();
+
+    // The windows its commands open. Each is created, over this window, when it is first needed, so that
+    // the start shows this window alone as fast as it can; it is then only hidden between openings and keeps
+    // its state. A window handed over beforehand is used instead.
+    TAboutBox* aboutBox();
+    THelpForm* helpForm();
+    TForm1* form1();
+    Tform_Message* formMessage();
 
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
