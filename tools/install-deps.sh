@@ -9,6 +9,7 @@ packages=(
   libsodium-dev libssl-dev minisign libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
+  openbox x11-utils xsel dbus at-spi2-core pulseaudio pulseaudio-utils python3-pyatspi gir1.2-atspi-2.0
   libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream dpkg-dev curl file lintian man-db

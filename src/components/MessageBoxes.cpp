@@ -88,8 +88,8 @@ void MessageBoxes::standardError(QWidget* parent, const QString& text)
     show(parent, Kind::StandardError, ApplicationTitle::get(), text);
 }
 
-std::optional<QString> MessageBoxes::inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
-                                              int maxLength)
+std::optional<QString> MessageBoxes::inputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                              const QString& defaultText, int maxLength)
 {
     seam().requests.append({Kind::Input, caption, prompt});
     if (!seam().inputs.empty()) {
@@ -100,7 +100,7 @@ std::optional<QString> MessageBoxes::inputBox(const QString& caption, const QStr
         return text;
     }
 
-    QDialog dialog;
+    QDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(&dialog);

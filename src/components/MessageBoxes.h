@@ -32,10 +32,10 @@ public:
     // The application's title as caption, error icon, "OK"; the text is shown as given.
     static void standardError(QWidget* parent, const QString& text);
 
-    // The text input box: OK is the default button, Escape cancels; centred on the screen.
-    // Cancel gives nullopt.
-    static std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& defaultText,
-                                           int maxLength);
+    // The text input box: OK is the default button, Escape cancels; centred on the screen and transient for
+    // parent's window. Cancel gives nullopt.
+    static std::optional<QString> inputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                           const QString& defaultText, int maxLength);
 
     // Test seam.
     static void setNextAnswer(Answer answer);

@@ -18,23 +18,33 @@ ScreenSnap::ScreenSnap(QWidget* window, int distance) : QObject(window), m_windo
 
 QPoint ScreenSnap::snappedPosition(const QRect& frame, const QRect& workArea, int distance)
 {
-    const auto near = [distance](int a, int b) { return std::abs(a - b) <= distance; };
+    // In 64 bits: a stored position may be any int, and its far edge or its distance to the screen's edge
+    // need not fit in one.
+    const auto near = [distance](qint64 a, qint64 b) { return std::abs(a - b) <= distance; };
+    const qint64 left = frame.x(), top = frame.y(), width = frame.width(), height = frame.height();
+    const qint64 areaLeft = workArea.x(), areaTop = workArea.y();
+    const qint64 areaRight = areaLeft + workArea.width(), areaBottom = areaTop + workArea.height();
     QPoint position = frame.topLeft();
-    if (near(frame.left(), workArea.left()))
-        position.setX(workArea.left());
-    else if (near(frame.right(), workArea.right()))
-        position.setX(workArea.right() - frame.width() + 1);
-    if (near(frame.top(), workArea.top()))
-        position.setY(workArea.top());
-    else if (near(frame.bottom(), workArea.bottom()))
-        position.setY(workArea.bottom() - frame.height() + 1);
+    if (near(left, areaLeft))
+        position.setX(workArea.x());
+    else if (near(left + width, areaRight))
+        position.setX(int(areaRight - width));
+    if (near(top, areaTop))
+        position.setY(workArea.y());
+    else if (near(top + height, areaBottom))
+        position.setY(int(areaBottom - height));
     return position;
 }
 
 bool ScreenSnap::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Move)
-        m_settle.start();
+    if (watched == m_window) {
+        // Where the window is shown is where the program put it; only moves away from there are the user's.
+        if (event->type() == QEvent::Show)
+            m_placedAt = m_window->pos();
+        else if (event->type() == QEvent::Move && m_window->isVisible())
+            m_settle.start();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -46,9 +56,13 @@ void ScreenSnap::snap()
     if (!screen)
         return;
     const QRect frame = m_window->frameGeometry();
+    if (frame.topLeft() == m_placedAt)
+        return;
     const QPoint position = snappedPosition(frame, screen->availableGeometry(), m_distance);
-    if (position != frame.topLeft())
+    if (position != frame.topLeft()) {
+        m_placedAt = position;
         m_window->move(position); // QWidget::move places the frame's corner
+    }
 }
 
 } // namespace orvana

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace orvana {
 
-// Pulls a top-level window flush against its monitor's work area when it is left within a few pixels of
-// an edge, so it can be lined up with the screen without pixel hunting.
+// Pulls a top-level window flush against its monitor's work area when the user leaves it within a few pixels
+// of an edge, so it can be lined up with the screen without pixel hunting. Where the program itself places the
+// window (a stored position) is left alone.
 class ScreenSnap : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ private:
     // The window manager reports a drag as a stream of moves; snapping waits for the stream to pause
     // rather than fight the pointer on every step.
     QTimer m_settle;
+    // The frame's corner where the program itself last placed the window.
+    QPoint m_placedAt;
 };
 
 } // namespace orvana

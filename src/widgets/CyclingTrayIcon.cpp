@@ -1,6 +1,8 @@
 #include "widgets/CyclingTrayIcon.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -22,8 +24,18 @@ CyclingTrayIcon::CyclingTrayIcon(QObject* parent)
 {
     connect(m_timer, &QTimer::timeout, this, &CyclingTrayIcon::advance);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        // The X11 notification area reports the press; a click is the press and the release over the icon, so
+        // the release decides. Where the platform reports the click itself the button is already up.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            if (!m_pressPending) {
+                m_pressPending = true;
+                qApp->installEventFilter(this);
+            }
+        } else {
             emit OnClick();
+        }
     });
 }
 
@@ -112,6 +124,24 @@ bool CyclingTrayIcon::isSystemTrayAvailable()
 void CyclingTrayIcon::setAvailabilityProvider(std::function<bool()> provider)
 {
     AvailabilityProvider() = std::move(provider);
+}
+
+bool CyclingTrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // The icon's own window has the mouse grabbed from the press on, so the release comes to it.
+    if (m_pressPending && event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton) {
+            m_pressPending = false;
+            qApp->removeEventFilter(this);
+            const auto* iconWindow = static_cast<QWidget*>(watched);
+            // Later, not while the icon's window is handling its event: bringing the window back removes the
+            // icon and with it that window.
+            if (iconWindow->rect().contains(release->position().toPoint()))
+                QMetaObject::invokeMethod(this, &CyclingTrayIcon::OnClick, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CyclingTrayIcon::advance()

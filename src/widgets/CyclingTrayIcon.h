@@ -68,6 +68,9 @@ signals:
     // The left mouse button clicked on the icon.
     void OnClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void advance();
     void showIndex(int index);
@@ -80,6 +83,8 @@ private:
     bool m_cycleIcons = false;
     bool m_iconVisible = false;
     QPointer<QWidget> m_mainWindow;
+    // The icon was pressed with the left button and the release is awaited.
+    bool m_pressPending = false;
 };
 
 } // namespace orvana

@@ -9,7 +9,8 @@ namespace orvana {
 GlyphButton::GlyphButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab, never taken by a click: a click leaves the focus where the user's keys work.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 

@@ -42,7 +42,7 @@ void UrlLabel::setFontColor(const QColor& color)
     setFont(f);
 }
 
-QString UrlLabel::MailtoLink(const QString& address, const QString& subject, const QString& body)
+QString UrlLabel::mailtoLink(const QString& address, const QString& subject, const QString& body)
 {
     QString crlfBody = body;
     crlfBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -53,7 +53,7 @@ QString UrlLabel::MailtoLink(const QString& address, const QString& subject, con
 QString UrlLabel::linkText() const
 {
     if (m_linkType == LinkType::Mail)
-        return MailtoLink(m_url, m_mailSubject, m_mailBody);
+        return mailtoLink(m_url, m_mailSubject, m_mailBody);
     // A bare host name would be taken for a file path; the site is a web address.
     if (m_url.contains(QStringLiteral("://")))
         return m_url;

@@ -46,7 +46,7 @@ public:
 
     // A mailto link (RFC 6068): every character of the address, subject and body that the standard does not
     // allow as it stands is percent-encoded as UTF-8, and each line break of the body becomes CR LF.
-    static QString MailtoLink(const QString& address, const QString& subject, const QString& body);
+    static QString mailtoLink(const QString& address, const QString& subject, const QString& body);
 
 protected:
     void enterEvent(QEnterEvent* event) override;

@@ -1,5 +1,7 @@
 #include "widgets/WrappingTabBar.h"
 
+#include "widgets/WrappingTabBarAccessible.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
@@ -21,6 +23,7 @@ WrappingTabBar::WrappingTabBar(QWidget* parent) : QTabBar(parent)
     setDrawBase(false);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    WrappingTabBarAccessible::install();
 }
 
 int WrappingTabBar::rowHeight() const

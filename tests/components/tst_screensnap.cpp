@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <limits>
+
 using namespace orvana;
 
 class TestScreenSnap : public QObject {
@@ -29,6 +31,11 @@ void TestScreenSnap::snappedPosition_data()
     QTest::newRow("11 from the right") << QPoint(1069, 300) << QPoint(1069, 300);
     QTest::newRow("bottom right corner") << QPoint(1085, 899) << QPoint(1080, 894);
     QTest::newRow("far off the screen stays") << QPoint(-2000, 300) << QPoint(-2000, 300);
+    // A stored position may be any int; the distances to the edges must not overflow.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << QPoint(kMin, kMin) << QPoint(kMin, kMin);
+    QTest::newRow("largest int") << QPoint(kMax - 199, kMax - 99) << QPoint(kMax - 199, kMax - 99);
 }
 
 void TestScreenSnap::snappedPosition()

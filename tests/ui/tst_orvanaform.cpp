@@ -165,7 +165,10 @@ void TestOrvanaForm::closingModalWindowDoesNotRecompute()
         box.accept();
     });
     box.exec();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // The focus comes back to the main window, as a desktop's window manager gives it back; the offscreen
+    // platform leaves that to the program.
+    form.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), form.windowHandle());
     QCOMPARE(resultTexts(ui), before);
 
     // The user's next date change brings everything up to date.

@@ -124,7 +124,7 @@ void TestUrlLabel::mailtoLink()
     QFETCH(QString, body);
     QFETCH(QString, sentBody);
 
-    const QString link = UrlLabel::MailtoLink(address, subject, body);
+    const QString link = UrlLabel::mailtoLink(address, subject, body);
     QTEST(link, "link");
 
     // What a mail program decodes from it.

@@ -57,6 +57,13 @@ void THelpForm::FormActivate()
 
 bool THelpForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // The release of a press the memo never saw: a text edit pastes the X selection on a middle release.
+        for (const QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6}) {
+            if (watched == memo->viewport())
+                return true;
+        }
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QDialog::eventFilter(watched, event);
     for (const QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6}) {

@@ -1,6 +1,7 @@
 #include "ui/main/SettingsStore.h"
 
 #include "components/Clock.h"
+#include "components/FramePosition.h"
 #include "components/RegistryIniFile.h"
 #include "components/ShortDateText.h"
 #include "ui/main/ModuleState.h"
@@ -12,9 +13,9 @@ namespace orvana {
 void SettingsStore::read(QWidget& form, ModuleState& state)
 {
     const RegistryIniFile store(kOrganisation);
-    // The stored position is taken as it is, even off the screen.
-    form.move(store.ReadInteger(kSection, QStringLiteral("Left"), form.x()), form.y());
-    form.move(form.x(), store.ReadInteger(kSection, QStringLiteral("Top"), form.y()));
+    // The stored position is the outer frame's, taken as it is, even off the screen.
+    MoveFrameTo(&form, QPoint(store.ReadInteger(kSection, QStringLiteral("Left"), form.x()), form.y()));
+    MoveFrameTo(&form, QPoint(form.x(), store.ReadInteger(kSection, QStringLiteral("Top"), form.y())));
     state.flashingIconValue = store.ReadInteger(kSection, QStringLiteral("FI"), state.flashingIconValue);
     state.savedDateText = store.ReadString(kSection, QStringLiteral("SaveDate"), QString());
     state.stayOnTopValue = store.ReadInteger(kSection, QStringLiteral("StayOnTop"), 0);

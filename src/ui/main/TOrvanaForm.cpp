@@ -4,6 +4,7 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
+#include "components/FramePosition.h"
 #include "components/ScreenSnap.h"
 #include "components/ShortDateText.h"
 #include "components/SoundPlayer.h"
@@ -45,7 +46,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(620, 195);
+    MoveFrameTo(this, QPoint(620, 195));
     new ScreenSnap(this);
 
     // The last day of the arrival window, the furthest result, must stay a representable date.
@@ -250,7 +251,7 @@ void TOrvanaForm::CDateSButtonClick()
 {
     TForm1* form = form1();
     // The two windows' outer top-left corners coincide.
-    form->move(frameGeometry().topLeft());
+    MoveFrameTo(form, frameGeometry().topLeft());
     form->exec();
 }
 
@@ -290,7 +291,8 @@ void TOrvanaForm::MinimiseClick()
         return;
     }
     TrayIcon1->setIconVisible(true);
-    setWindowState(windowState() | Qt::WindowMinimized);
+    // Hidden straight away, not minimised first: on X11 the window manager may carry out the minimising after
+    // the window has come back from the tray, and it then stays iconified with no task-bar button to restore it.
     TrayIcon1->HideMainWindow();
 }
 
@@ -334,7 +336,7 @@ void TOrvanaForm::FlashingIcon1Click()
 void TOrvanaForm::Help3Click()
 {
     THelpForm* form = helpForm();
-    form->move(frameGeometry().topLeft());
+    MoveFrameTo(form, frameGeometry().topLeft());
     form->exec();
 }
 
@@ -343,7 +345,7 @@ void TOrvanaForm::About3Click()
     TAboutBox* box = aboutBox();
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    box->move(frameGeometry().topLeft());
+    MoveFrameTo(box, frameGeometry().topLeft());
     SoundPlayer::instance().play(QStringLiteral("sound2"));
     box->exec();
 }

@@ -12,7 +12,7 @@ namespace orvana {
 void ReportPrinter::printReport(QWidget* parent, const GestationResults& results)
 {
     const std::optional<QString> name = MessageBoxes::inputBox(
-        QObject::tr("Input Box"), QObject::tr("Enter expectant mothers name below:"), QString(), 255);
+        parent, QObject::tr("Input Box"), QObject::tr("Enter expectant mothers name below:"), QString(), 255);
     if (!name || name->isEmpty())
         return;
 

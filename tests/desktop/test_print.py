@@ -1,0 +1,95 @@
+"""Printing through a print server that stops answering: the main window keeps answering clicks and repainting.
+
+The server (a real cupsd of the test's own) is frozen with SIGSTOP, as a server that hangs is. A program that
+waits for it on its GUI thread stays blocked for as long as the server stays frozen, seconds here; a window
+that keeps working answers each event within a few milliseconds. Each event is timed on its own (a ping
+answered, a click that repaints the window), so the 200 ms limit is the longest the window may go without
+answering, not a total.
+"""
+
+import time
+import unittest
+
+from desktop import DesktopTestCase, PrintServer, Responsiveness, key
+
+LIMIT_MS = 200
+FROZEN_SECONDS = 3.0
+# Two days in the middle rows of the calendar (always days of the month shown), in the central area.
+CALENDAR_DAYS = [(248 + 36 * 1 + 18, 32 + 120), (248 + 36 * 4 + 18, 32 + 120)]
+CENTRAL_HEIGHT = 546
+
+
+class PrintingWithAFrozenServer(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.server = PrintServer()
+        self.addCleanup(self.server.close)
+        self.probe = Responsiveness()
+        self.addCleanup(self.probe.close)
+
+    def open_print_dialog(self, program, main, name):
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key(*name, "Return")
+        dialog = program.wait_window("Print", timeout=30)
+        program.wait_active(dialog)
+        return dialog
+
+    def answers_while_frozen(self, main, clicks):
+        """The longest ping answer and, with clicks, the longest click-to-repaint while the server is frozen."""
+        x, y, width, height = main.client_geometry()
+        menu_bar = height - CENTRAL_HEIGHT
+        days = [(x + dx, y + menu_bar + dy) for dx, dy in CALENDAR_DAYS]
+        pings, repaints = [], []
+        until = time.monotonic() + FROZEN_SECONDS
+        while time.monotonic() < until:
+            pings.append(self.probe.ping(main, 10.0))
+            if clicks:
+                repaints.append(self.probe.click_until_repainted(days[len(repaints) % 2], (x, y, width, height),
+                                                                 10.0))
+            time.sleep(0.02)
+        return pings, repaints
+
+    def report(self, what, values):
+        if values:
+            ordered = sorted(values)
+            print(f"{what}: {len(values)}, median {ordered[len(values) // 2]:.1f} ms, worst {ordered[-1]:.1f} ms",
+                  flush=True)
+
+    def test_window_answers_while_a_frozen_server_takes_the_job(self):
+        program = self.start(env=self.server.env)
+        main = program.main_window()
+        self.open_print_dialog(program, main, "Ann")
+        key("Return")
+        program.wait_no_window("Print")
+        self.server.pause()
+        pings, repaints = self.answers_while_frozen(main, clicks=True)
+        self.server.resume()
+        self.report("pings while the job waits on the frozen server", pings)
+        self.report("clicks repainted while the job waits on the frozen server", repaints)
+        self.assertLessEqual(max(pings), LIMIT_MS)
+        self.assertLessEqual(max(repaints), LIMIT_MS)
+        self.assertIn("Obstetric Printout for Ann", self.server.printed_text())
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_window_answers_while_the_dialog_waits_on_a_frozen_server(self):
+        # Frozen while the dialog is open: confirming it asks the server about the chosen printer. The dialog
+        # stays open until the server answers (the main window is then modally blocked, so only pings tell
+        # whether the program still answers).
+        program = self.start(env=self.server.env)
+        main = program.main_window()
+        self.open_print_dialog(program, main, "Bea")
+        self.server.pause()
+        key("Return")
+        pings, _ = self.answers_while_frozen(main, clicks=False)
+        self.server.resume()
+        program.wait_no_window("Print", timeout=30)
+        self.report("pings while the dialog waits on the frozen server", pings)
+        self.assertLessEqual(max(pings), LIMIT_MS)
+        self.assertIn("Obstetric Printout for Bea", self.server.printed_text())
+        self.assertCleanExit(program, program.exit_via_menu())
+
+
+if __name__ == "__main__":
+    unittest.main()
