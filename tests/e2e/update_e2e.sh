@@ -26,6 +26,11 @@ fail() {
     for log in "$scratch"/*.log; do
         [ -s "$log" ] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
     done
+    # What the display held, for a window that did not appear.
+    if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null; then
+        echo "--- windows on $DISPLAY" >&2
+        xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -n 40 >&2
+    fi
     exit 1
 }
 step() { echo "== $*"; }
