@@ -6,8 +6,11 @@
 //   render_icons --hicolor <icons dir> <output dir> <icon name>
 // writes <output dir>/<N>x<N>/apps/<icon name>.png for each size the desktop asks for; and the window icon:
 //   render_icons --window-icon <svg> <output dir>
-// writes <output dir>/<N>.png for each size an X11 window manager is given of a scalable window icon.
+// writes <output dir>/<N>.rgba, raw pixels, for each size an X11 window manager is given of a scalable window icon;
+// and one picture's raw pixels, as the SVG icon engine draws it at one size:
+//   render_icons --icon-pixels <svg> <width> <height> <output file>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -57,22 +60,45 @@ bool renderHicolor(const QDir& icons, const QString& outDir, const QString& name
     return true;
 }
 
-// Drawn by Qt's own SVG icon engine at the sizes its X11 window code asks a scalable icon for, so that the
-// program hands the window manager the very same pixels without reading an SVG at start.
+// Writes an image as its raw premultiplied RGBA bytes, row after row: the program takes them as they are,
+// where PNGs would cost it more to decode at start than all else their icons need.
+bool writeRaw(const QImage& image, const QString& path)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    const qint64 rowBytes = qint64(rgba.width()) * 4;
+    for (int y = 0; y < rgba.height(); ++y) {
+        if (file.write(reinterpret_cast<const char*>(rgba.constScanLine(y)), rowBytes) != rowBytes) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Drawn by Qt's own SVG icon engine at one size, as the program would draw it, into <output file>.
+bool renderIconPixels(const QIcon& icon, const QString& svg, QSize size, const QString& out)
+{
+    const QPixmap pixmap = icon.pixmap(size, 1.0);
+    if (pixmap.size() != size) {
+        std::fprintf(stderr, "cannot render %s at %dx%d\n", qPrintable(svg), size.width(), size.height());
+        return false;
+    }
+    return writeRaw(pixmap.toImage(), out);
+}
+
+// The window icon, at the sizes Qt's X11 window code asks a scalable icon for, so that the program hands the
+// window manager the very same pixels without reading an SVG at start: <output dir>/<N>.rgba.
 bool renderWindowIcon(const QString& svg, const QString& outDir)
 {
     const QIcon icon(svg);
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(outDir));
-        return false;
-    }
     for (const int side : {16, 32, 64, 128}) {
-        const QString png = QStringLiteral("%1/%2.png").arg(outDir).arg(side);
-        const QPixmap pixmap = icon.pixmap(QSize(side, side), 1.0);
-        if (pixmap.size() != QSize(side, side) || !pixmap.save(png)) {
-            std::fprintf(stderr, "cannot render %s into %s\n", qPrintable(svg), qPrintable(png));
+        if (!renderIconPixels(icon, svg, QSize(side, side), QStringLiteral("%1/%2.rgba").arg(outDir).arg(side)))
             return false;
-        }
     }
     return true;
 }
@@ -87,6 +113,11 @@ int main(int argc, char** argv)
                    : 1;
     if (argc == 4 && QByteArray(argv[1]) == "--window-icon")
         return renderWindowIcon(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    if (argc == 6 && QByteArray(argv[1]) == "--icon-pixels") {
+        const QString svg = QString::fromLocal8Bit(argv[2]);
+        const QSize size(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
+        return renderIconPixels(QIcon(svg), svg, size, QString::fromLocal8Bit(argv[5])) ? 0 : 1;
+    }
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/icons"));
     // The 16-pixel face has its own drawing: the 32-pixel one scaled down turns to mush.
     const bool ok = render(dir, "orvana.svg", "orvana-32.png", 32) &&

@@ -18,6 +18,8 @@ private slots:
     void pictures();
     void trayImages();
     void windowIconIsItsSvg();
+    void drawnButtonPicturesAreTheirSvgs_data();
+    void drawnButtonPicturesAreTheirSvgs();
     void sounds_data();
     void sounds();
 };
@@ -103,6 +105,40 @@ void TestResources::windowIconIsItsSvg()
         const QImage drawn = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(drawn, svg.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+void TestResources::drawnButtonPicturesAreTheirSvgs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QIcon::Mode>("mode");
+    for (const auto& [name, size] :
+         {std::pair{"print-results", QSize(52, 40)}, std::pair{"conception-date", QSize(32, 32)}}) {
+        // The picture drawn at build time; then those the SVG gives: a dense screen's, a greyed button's.
+        QTest::addRow("%s as designed", name) << name << size << 1.0 << QIcon::Normal;
+        QTest::addRow("%s at 1.5", name) << name << size << 1.5 << QIcon::Normal;
+        QTest::addRow("%s at 2", name) << name << size << 2.0 << QIcon::Normal;
+        QTest::addRow("%s disabled", name) << name << size << 1.0 << QIcon::Disabled;
+    }
+}
+
+void TestResources::drawnButtonPicturesAreTheirSvgs()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(qreal, scale);
+    QFETCH(QIcon::Mode, mode);
+    const QString svgPath = QStringLiteral(":/pictures/%1.svg").arg(name);
+    const QIcon drawn = orvana::DrawnSvgIcon(svgPath, QStringLiteral(":/pictures/drawn/%1.rgba").arg(name), size);
+    const QIcon svg(svgPath);
+    QVERIFY(!drawn.isNull());
+    const QPixmap got = drawn.pixmap(size, scale, mode);
+    const QPixmap want = svg.pixmap(size, scale, mode);
+    QCOMPARE(got.size(), want.size());
+    QCOMPARE(got.devicePixelRatio(), want.devicePixelRatio());
+    QCOMPARE(got.toImage().convertToFormat(QImage::Format_ARGB32),
+             want.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestResources::sounds_data()

@@ -38,6 +38,11 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
 {
     setupUi(this);
     setWindowIcon(ProgramIcon());
+    // The buttons' pictures, drawn at their designed size when the program was built.
+    for (const auto& [button, name] : {std::pair{PrintResultsButton, QStringLiteral("print-results")},
+                                       std::pair{LMDSpeedButton1, QStringLiteral("conception-date")}})
+        button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
+                                      QStringLiteral(":/pictures/drawn/%1.rgba").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -57,7 +62,8 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     N2->setObjectName(QStringLiteral("N2"));
     PopupMenu1->addAction(Exit1);
 
-    ImageList1 = {QIcon(QStringLiteral(":/icons/orvana-16.png")), QIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
+    ImageList1 = {ResourcePngIcon(QStringLiteral(":/icons/orvana-16.png")),
+                  ResourcePngIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
     TrayIcon1 = new CyclingTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setHint(QStringLiteral(ORVANA_PRODUCT_TITLE));
