@@ -35,7 +35,8 @@ void TestScreenSnap::snappedPosition_data()
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
     QTest::newRow("smallest int") << QPoint(kMin, kMin) << QPoint(kMin, kMin);
-    QTest::newRow("largest int") << QPoint(kMax - 199, kMax - 99) << QPoint(kMax - 199, kMax - 99);
+    // QRect computes x + width on the way to its far edge: kMax - 200 is as far right as a 200-wide one can start.
+    QTest::newRow("largest int") << QPoint(kMax - 200, kMax - 100) << QPoint(kMax - 200, kMax - 100);
 }
 
 void TestScreenSnap::snappedPosition()
