@@ -29,19 +29,6 @@ namespace {
 const DateValue kLmp = DateFromCivil(2009, 5, 25);
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
-const QStringList kExampleLines = {
-    "Obstetric Printout for Ann, dated Wednesday 5 August 2009",
-    "Congratulations.....",
-    "First day of Last Period - Monday 25 May 2009",
-    "Conception Date is on or around - 08 June 2009",
-    "Your 2nd Trimester is expected to start on or around - 17 August 2009",
-    "Your 3rd Trimester is expected to start on or around - 7 December 2009",
-    "Most babies will probably arrive between - 8 February 2010 and 15 March 2010",
-    "At the moment, you are 10 weeks and 2 days pregnant.",
-    "You still have 29 weeks and 5 days to that special Day!!!",
-    "Your expected Delivery date is on or around Monday 1 March 2010",
-};
-
 QStringList standardErrors()
 {
     QStringList texts;
@@ -129,10 +116,8 @@ void TestCupsPrinting::reportReachesThePrinter()
 
     QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
-    const QString fonts = test::RunTool(QStringLiteral("pdffonts"), {printedPdf()});
-    for (const char* font : {"LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "})
-        QVERIFY2(fonts.contains(QLatin1String(font)), qPrintable(fonts));
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+    QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
 }
 
 void TestCupsPrinting::refusedJobIsReported_data()
@@ -188,7 +173,7 @@ void TestCupsPrinting::stoppedServerMeansNoPrinter()
     QVERIFY(waitForReports());
     QVERIFY(m_server->waitUntilIdle());
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
 // The server stops answering just as the dialog is confirmed. The windows go on working while the job
@@ -239,7 +224,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
     QCOMPARE(PrintDialog::takeShownCount(), 1);
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
 // A server that takes connections but never answers does not keep the report waiting for ever.
@@ -341,7 +326,7 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
     QVERIFY(waitedShut);
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
     QCOMPARE(standardErrors(), QStringList());
-    QCOMPARE(test::PdfLines(printedPdf()), kExampleLines);
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
 QTEST_MAIN(TestCupsPrinting)

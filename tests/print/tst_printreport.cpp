@@ -250,23 +250,9 @@ void TestPrintReport::examplePrintedToPdf()
     QCOMPARE(PrintDialog::takeShownCount(), 1);
     QVERIFY(!ReportPrintJob::isPrinting());
 
-    const QStringList expected = {
-        "Obstetric Printout for Jane Doe, dated Wednesday 5 August 2009",
-        "Congratulations.....",
-        "First day of Last Period - Monday 25 May 2009",
-        "Conception Date is on or around - 08 June 2009",
-        "Your 2nd Trimester is expected to start on or around - 17 August 2009",
-        "Your 3rd Trimester is expected to start on or around - 7 December 2009",
-        "Most babies will probably arrive between - 8 February 2010 and 15 March 2010",
-        "At the moment, you are 10 weeks and 2 days pregnant.",
-        "You still have 29 weeks and 5 days to that special Day!!!",
-        "Your expected Delivery date is on or around Monday 1 March 2010",
-    };
-    QCOMPARE(test::PdfLines(path), expected);
+    QCOMPARE(test::PdfLines(path), test::ExampleReportLines(QStringLiteral("Jane Doe")));
     QCOMPARE(pdfPageCount(path), 1);
-    const QString fonts = test::RunTool(QStringLiteral("pdffonts"), {path});
-    for (const char* font : {"LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "})
-        QVERIFY2(fonts.contains(QLatin1String(font)), qPrintable(fonts));
+    QCOMPARE(test::MissingReportFonts(path), QStringList());
 }
 
 void TestPrintReport::namesPrintAsTyped_data()

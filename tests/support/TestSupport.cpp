@@ -64,6 +64,33 @@ QStringList PdfLines(const QString& path)
     return texts;
 }
 
+QStringList ExampleReportLines(const QString& mother)
+{
+    return {
+        QStringLiteral("Obstetric Printout for %1, dated Wednesday 5 August 2009").arg(mother),
+        QStringLiteral("Congratulations....."),
+        QStringLiteral("First day of Last Period - Monday 25 May 2009"),
+        QStringLiteral("Conception Date is on or around - 08 June 2009"),
+        QStringLiteral("Your 2nd Trimester is expected to start on or around - 17 August 2009"),
+        QStringLiteral("Your 3rd Trimester is expected to start on or around - 7 December 2009"),
+        QStringLiteral("Most babies will probably arrive between - 8 February 2010 and 15 March 2010"),
+        QStringLiteral("At the moment, you are 10 weeks and 2 days pregnant."),
+        QStringLiteral("You still have 29 weeks and 5 days to that special Day!!!"),
+        QStringLiteral("Your expected Delivery date is on or around Monday 1 March 2010"),
+    };
+}
+
+QStringList MissingReportFonts(const QString& pdfPath)
+{
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdfPath});
+    QStringList missing;
+    for (const char* font : {"LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "}) {
+        if (!fonts.contains(QLatin1String(font)))
+            missing.append(QString::fromLatin1(font).trimmed());
+    }
+    return missing;
+}
+
 ModalWindowCloser::ModalWindowCloser()
 {
     m_timer.setInterval(10);

@@ -39,6 +39,13 @@ QString RunTool(const QString& program, const QStringList& arguments);
 // The lines of a PDF's text that are not empty, each with its runs of blanks made one.
 QStringList PdfLines(const QString& path);
 
+// The lines of the report printed for mother on Wednesday 5 August 2009 when her last period began on
+// Monday 25 May 2009, as PdfLines reads them back.
+QStringList ExampleReportLines(const QString& mother);
+
+// The report's fonts a PDF does not hold; empty when it holds them all.
+QStringList MissingReportFonts(const QString& pdfPath);
+
 // A window's control, menu item or component by its designed name, as a user-level test finds it; a name the
 // window does not hold ends the test run at once, naming it.
 template <typename T> T* Child(const QObject& window, const char* name)
