@@ -1,7 +1,6 @@
 #include "components/Appearance.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFont>
 #include <QIconEngine>
 #include <QImageReader>
@@ -9,6 +8,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -98,17 +98,15 @@ public:
 };
 
 // Raw premultiplied RGBA pixels the build drew (tools/render_icons.cpp), row after row, of a picture of that size.
+// The resource is stored uncompressed, so the picture is read in place, without a copy.
 QImage RawPixels(const QString& path, QSize size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() != qint64(size.width()) * size.height() * 4)
         return {};
-    const QByteArray pixels = file.readAll();
-    if (pixels.size() != qsizetype(size.width()) * size.height() * 4)
-        return {};
-    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(), size.height(), size.width() * 4,
-                  QImage::Format_RGBA8888_Premultiplied)
-        .copy();
+    return QImage(resource.data(), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGBA8888_Premultiplied);
 }
 
 } // namespace
