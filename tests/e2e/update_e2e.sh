@@ -30,6 +30,9 @@ fail() {
     if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null; then
         echo "--- windows on $DISPLAY" >&2
         xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -n 40 >&2
+        for id in $(xdotool search --name '^Orvana' 2>/dev/null); do
+            xwininfo -id "$id" 2>&1 | grep -E 'xwininfo:|Map State' >&2
+        done
     fi
     exit 1
 }
@@ -93,8 +96,11 @@ display=$(cat "$scratch/display")
 [ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=:$display
 if command -v openbox >/dev/null; then
-    openbox >"$scratch/openbox.log" 2>&1 &
+    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
     pids+=($!)
+    # Started before openbox has taken the screen, a window can be caught between the two and never mapped.
+    for _ in $(seq 150); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not take the screen"
 fi
 
 window() { # title pattern; waits for the window and prints its id
