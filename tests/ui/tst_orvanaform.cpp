@@ -62,6 +62,9 @@ private slots:
     void dDayPlaysOnActivationAndOnClick();
     void closingModalWindowDoesNotRecompute();
     void designShowsCaptionsAndLimits();
+    void designedColoursAndBevels_data();
+    void designedColoursAndBevels();
+    void designedFontsAndTextColours();
     void resultsReachScreenReaders();
     void otherWindowsMadeOnFirstOpening();
 };
@@ -200,6 +203,61 @@ void TestOrvanaForm::designShowsCaptionsAndLimits()
     QTest::keyClick(ui.MCal, Qt::Key_Right);
     QCOMPARE(ui.MCal->Date(), kMaxDateValue - 294);
     QCOMPARE(ui.BetweenDateToStatic->text(), "31 December 9999");
+}
+
+void TestOrvanaForm::designedColoursAndBevels_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QPoint>("at"); // from the widget's top left; negative counts from its bottom right
+    QTest::addColumn<QColor>("expected");
+
+    const QColor dark(160, 160, 160), light(255, 255, 255), resultGreen(192, 220, 192);
+    // A sunken bevel's top and left edges run the whole length, corners included; the raised one is its mirror.
+    QTest::newRow("sunken top left") << "ConceptionDatePanel" << QPoint(0, 0) << dark;
+    QTest::newRow("sunken top right") << "ConceptionDatePanel" << QPoint(-1, 0) << dark;
+    QTest::newRow("sunken bottom left") << "ConceptionDatePanel" << QPoint(0, -1) << dark;
+    QTest::newRow("sunken bottom right") << "ConceptionDatePanel" << QPoint(-1, -1) << light;
+    QTest::newRow("sunken right edge") << "ConceptionDatePanel" << QPoint(-1, 5) << light;
+    QTest::newRow("result field") << "ConceptionDatePanel" << QPoint(3, 3) << resultGreen;
+    QTest::newRow("raised top right") << "Panel2" << QPoint(-1, 0) << light;
+    QTest::newRow("raised bottom left") << "Panel2" << QPoint(0, -1) << light;
+    QTest::newRow("raised bottom right") << "Panel2" << QPoint(-1, -1) << dark;
+    QTest::newRow("inner bevel inside the raised one") << "Panel2" << QPoint(1, 1) << dark;
+    QTest::newRow("green round the buttons") << "Panel2" << QPoint(5, 5) << QColor(0, 128, 0);
+    QTest::newRow("black delivery date field") << "ExpectedDatePanel" << QPoint(3, 3) << QColor(0, 0, 0);
+    QTest::newRow("window background") << "centralwidget" << QPoint(2, -2) << QColor(166, 202, 240);
+    QTest::newRow("calendar heading background") << "Panel1" << QPoint(3, 3) << QColor(240, 240, 240);
+}
+
+void TestOrvanaForm::designedColoursAndBevels()
+{
+    QFETCH(QString, widget);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+
+    TOrvanaForm form;
+    const QWidget* part = form.findChild<QWidget*>(widget);
+    QVERIFY(part);
+    const QPoint inPart((at.x() + part->width()) % part->width(), (at.y() + part->height()) % part->height());
+    const QImage image = form.grab().toImage();
+    QCOMPARE(image.pixelColor(part->mapTo(&form, inPart)), expected);
+}
+
+void TestOrvanaForm::designedFontsAndTextColours()
+{
+    TOrvanaForm form;
+    const test::OrvanaFormControls ui{form};
+    const auto designed = [](const QWidget* widget, int pixels, bool bold, const QColor& colour) {
+        return widget->font().family() == QLatin1String("MS Sans Serif") && widget->font().pixelSize() == pixels &&
+               widget->font().bold() == bold && widget->palette().color(QPalette::WindowText) == colour;
+    };
+    QVERIFY(designed(ui.Label6, 13, false, Qt::black));
+    QVERIFY(designed(ui.Label8, 13, true, Qt::red));
+    QVERIFY(designed(ui.Panel1, 11, true, Qt::red));
+    QVERIFY(designed(ui.ExpectedDateStatic, 13, true, Qt::yellow));
+    QVERIFY(designed(ui.BabySign, 16, true, Qt::red));
+    QCOMPARE(ui.PrintResultsButton->font().pixelSize(), 13);
+    QVERIFY(ui.PrintResultsButton->font().bold());
 }
 
 void TestOrvanaForm::resultsReachScreenReaders()

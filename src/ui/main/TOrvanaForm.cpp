@@ -17,9 +17,12 @@
 #include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
 
+#include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPalette>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -32,11 +35,47 @@ QString DateText(const char* pattern, DateValue date)
     return FormatDateText(pattern, date);
 }
 
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A designed background, filling the whole widget under any bevel.
+void Fill(QWidget* widget, const QColor& colour)
+{
+    SetColour(widget, QPalette::Window, colour);
+    widget->setAutoFillBackground(true);
+}
+
+// The shades of a designed one-pixel bevel.
+void Bevel(QFrame* frame)
+{
+    SetColour(frame, QPalette::Light, QColor(255, 255, 255));
+    SetColour(frame, QPalette::Dark, QColor(160, 160, 160));
+}
+
+QFont DesignedFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void Caption(QWidget* widget, const QColor& colour, int pixels, bool bold)
+{
+    SetColour(widget, QPalette::WindowText, colour);
+    widget->setFont(DesignedFont(pixels, bold));
+}
+
 } // namespace
 
 TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
 {
     setupUi(this);
+    applyDesignedLook();
     setWindowIcon(ProgramIcon());
     // The buttons' pictures, drawn at their designed size when the program was built.
     for (const auto& [button, name] : {std::pair{PrintResultsButton, QStringLiteral("print-results")},
@@ -95,6 +134,55 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
 
     RunGuarded(this, [this] { FormCreate(); });
     m_startDay = Clock::today();
+}
+
+// The designed colours and fonts, set as palettes: style sheets would bring Qt's style sheet engine, about a
+// megabyte of memory, into the first window.
+void TOrvanaForm::applyDesignedLook()
+{
+    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0), blue(0, 0, 255), yellow(255, 255, 0);
+    const QColor resultGreen(192, 220, 192);
+
+    Fill(centralwidget, QColor(166, 202, 240));
+    Fill(Panel2, green);
+    for (QFrame* frame : {Panel2, Panel2Inner})
+        Bevel(frame);
+    for (GlyphButton* button : {PrintResultsButton, LMDSpeedButton1}) {
+        button->setFont(DesignedFont(13, true));
+        // The style outlines a button in a shade of its window colour: the program's, not the panel's green.
+        SetColour(button, QPalette::Window, palette().color(QPalette::Window));
+    }
+
+    Fill(Panel1, Panel1->palette().color(QPalette::Button));
+    Bevel(Panel1);
+    Caption(Panel1, red, 11, true);
+    for (QLabel* label : {Label1, Label2, StaticText1, Label5, Label6, Label7, Label9})
+        Caption(label, black, 13, false);
+    Caption(Label8, red, 13, true);
+
+    const struct {
+        QFrame* panel;
+        QLabel* result;
+        QColor background;
+        QColor text;
+        int pixels;
+    } results[] = {
+        {ConceptionDatePanel, ConceptionDateStatic, resultGreen, black, 13},
+        {SecondTrimesterPanel, SecondTrimesterStatic, resultGreen, green, 13},
+        {BornNowPanel, ThirdTrimesterStatic, resultGreen, blue, 13},
+        {BetweenDateFromPanel, BetweenDateFromStatic, resultGreen, blue, 13},
+        {BetweenDateToPanel, BetweenDateToStatic, resultGreen, blue, 13},
+        {HowManyWeeksPanel, HowManyWeeksStatic, resultGreen, black, 13},
+        {HowManyWeeksLeftPanel, HowManyWeeksLeftStatic, resultGreen, red, 13},
+        {ExpectedDatePanel, ExpectedDateStatic, black, yellow, 13},
+        {Panel3, BabySign, resultGreen, red, 16},
+    };
+    for (const auto& result : results) {
+        Fill(result.panel, result.background);
+        Bevel(result.panel);
+        Fill(result.result, result.background);
+        Caption(result.result, result.text, result.pixels, true);
+    }
 }
 
 TOrvanaForm::~TOrvanaForm() = default;

@@ -76,6 +76,7 @@ private:
     TForm1* form1();
     Tform_Message* formMessage();
 
+    void applyDesignedLook();
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     void setStayOnTop(bool onTop);
