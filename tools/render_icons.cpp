@@ -6,7 +6,7 @@
 //   render_icons --hicolor <icons dir> <output dir> <icon name>
 // writes <output dir>/<N>x<N>/apps/<icon name>.png for each size the desktop asks for; and the window icon:
 //   render_icons --window-icon <svg> <output dir>
-// writes <output dir>/<N>.rgba, raw pixels, for each size an X11 window manager is given of a scalable window icon;
+// writes <output dir>/<N>.argb, raw pixels, for each size an X11 window manager is given of a scalable window icon;
 // and one picture's raw pixels, as the SVG icon engine draws it at one size:
 //   render_icons --icon-pixels <svg> <width> <height> <output file>
 #include <QDir>
@@ -60,19 +60,20 @@ bool renderHicolor(const QDir& icons, const QString& outDir, const QString& name
     return true;
 }
 
-// Writes an image as its raw premultiplied RGBA bytes, row after row: the program takes them as they are,
-// where PNGs would cost it more to decode at start than all else their icons need.
+// Writes an image as raw premultiplied ARGB 32-bit pixels in this machine's byte order, row after row: the
+// format a pixmap keeps, so the program takes them as they are, with no decoding (as a PNG would need) and no
+// conversion.
 bool writeRaw(const QImage& image, const QString& path)
 {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QFile file(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
-    const qint64 rowBytes = qint64(rgba.width()) * 4;
-    for (int y = 0; y < rgba.height(); ++y) {
-        if (file.write(reinterpret_cast<const char*>(rgba.constScanLine(y)), rowBytes) != rowBytes) {
+    const qint64 rowBytes = qint64(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y) {
+        if (file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) != rowBytes) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return false;
         }
@@ -92,12 +93,12 @@ bool renderIconPixels(const QIcon& icon, const QString& svg, QSize size, const Q
 }
 
 // The window icon, at the sizes Qt's X11 window code asks a scalable icon for, so that the program hands the
-// window manager the very same pixels without reading an SVG at start: <output dir>/<N>.rgba.
+// window manager the very same pixels without reading an SVG at start: <output dir>/<N>.argb.
 bool renderWindowIcon(const QString& svg, const QString& outDir)
 {
     const QIcon icon(svg);
     for (const int side : {16, 32, 64, 128}) {
-        if (!renderIconPixels(icon, svg, QSize(side, side), QStringLiteral("%1/%2.rgba").arg(outDir).arg(side)))
+        if (!renderIconPixels(icon, svg, QSize(side, side), QStringLiteral("%1/%2.argb").arg(outDir).arg(side)))
             return false;
     }
     return true;

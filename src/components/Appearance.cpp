@@ -97,7 +97,7 @@ public:
     }
 };
 
-// Raw premultiplied RGBA pixels the build drew (tools/render_icons.cpp), row after row, of a picture of that size.
+// Raw premultiplied ARGB32 pixels the build drew (tools/render_icons.cpp), row after row, of a picture of that size.
 // The resource is stored uncompressed, so the picture is read in place, without a copy.
 QImage RawPixels(const QString& path, QSize size)
 {
@@ -105,8 +105,7 @@ QImage RawPixels(const QString& path, QSize size)
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
         resource.size() != qint64(size.width()) * size.height() * 4)
         return {};
-    return QImage(resource.data(), size.width(), size.height(), size.width() * 4,
-                  QImage::Format_RGBA8888_Premultiplied);
+    return QImage(resource.data(), size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -146,7 +145,7 @@ QIcon ProgramIcon()
     QIcon icon;
     for (const int side : {16, 32, 64, 128})
         icon.addPixmap(
-            QPixmap::fromImage(RawPixels(QStringLiteral(":/icons/window/%1.rgba").arg(side), QSize(side, side))));
+            QPixmap::fromImage(RawPixels(QStringLiteral(":/icons/window/%1.argb").arg(side), QSize(side, side))));
     return icon;
 }
 

@@ -130,7 +130,7 @@ void TestResources::drawnButtonPicturesAreTheirSvgs()
     QFETCH(qreal, scale);
     QFETCH(QIcon::Mode, mode);
     const QString svgPath = QStringLiteral(":/pictures/%1.svg").arg(name);
-    const QIcon drawn = orvana::DrawnSvgIcon(svgPath, QStringLiteral(":/pictures/drawn/%1.rgba").arg(name), size);
+    const QIcon drawn = orvana::DrawnSvgIcon(svgPath, QStringLiteral(":/pictures/drawn/%1.argb").arg(name), size);
     const QIcon svg(svgPath);
     QVERIFY(!drawn.isNull());
     const QPixmap got = drawn.pixmap(size, scale, mode);

@@ -81,7 +81,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     for (const auto& [button, name] : {std::pair{PrintResultsButton, QStringLiteral("print-results")},
                                        std::pair{LMDSpeedButton1, QStringLiteral("conception-date")}})
         button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
-                                      QStringLiteral(":/pictures/drawn/%1.rgba").arg(name), button->glyphSize()));
+                                      QStringLiteral(":/pictures/drawn/%1.argb").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
