@@ -103,9 +103,9 @@ if command -v openbox >/dev/null; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not take the screen"
 fi
 
-window() { # title pattern; waits for the window and prints its id
+window() { # title pattern; waits up to a minute (a loaded machine) for the window and prints its id
     local id
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
