@@ -13,14 +13,16 @@ BevelPanel::BevelPanel(QWidget* parent) : QFrame(parent)
 void BevelPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect area = rect();
+    // At a fractional scale an edge covers part of a device pixel, blended as the designed panels were drawn.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
     const bool sunken = frameShadow() == QFrame::Sunken;
     const QColor topLeft = palette().color(sunken ? QPalette::Dark : QPalette::Light);
     const QColor bottomRight = palette().color(sunken ? QPalette::Light : QPalette::Dark);
-    painter.fillRect(area.left(), area.bottom(), area.width(), 1, bottomRight);
-    painter.fillRect(area.right(), area.top(), 1, area.height(), bottomRight);
-    painter.fillRect(area.left(), area.top(), area.width(), 1, topLeft);
-    painter.fillRect(area.left(), area.top(), 1, area.height(), topLeft);
+    painter.fillRect(QRectF(area.left(), area.bottom() - 1, area.width(), 1), bottomRight);
+    painter.fillRect(QRectF(area.right() - 1, area.top(), 1, area.height()), bottomRight);
+    painter.fillRect(QRectF(area.left(), area.top(), area.width(), 1), topLeft);
+    painter.fillRect(QRectF(area.left(), area.top(), 1, area.height()), topLeft);
 }
 
 } // namespace orvana
