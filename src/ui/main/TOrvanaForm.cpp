@@ -26,6 +26,9 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <initializer_list>
+#include <utility>
+
 namespace orvana {
 
 namespace {
@@ -35,25 +38,15 @@ QString DateText(const char* pattern, DateValue date)
     return FormatDateText(pattern, date);
 }
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+using Colours = std::initializer_list<std::pair<QPalette::ColorRole, QColor>>;
+
+// A widget's designed colours in one palette change: each change is passed on to all its children.
+void SetColours(QWidget* widget, Colours colours)
 {
     QPalette palette = widget->palette();
-    palette.setColor(role, colour);
+    for (const auto& [role, colour] : colours)
+        palette.setColor(role, colour);
     widget->setPalette(palette);
-}
-
-// A designed background, filling the whole widget under any bevel.
-void Fill(QWidget* widget, const QColor& colour)
-{
-    SetColour(widget, QPalette::Window, colour);
-    widget->setAutoFillBackground(true);
-}
-
-// The shades of a designed one-pixel bevel.
-void Bevel(QFrame* frame)
-{
-    SetColour(frame, QPalette::Light, QColor(255, 255, 255));
-    SetColour(frame, QPalette::Dark, QColor(160, 160, 160));
 }
 
 QFont DesignedFont(int pixels, bool bold)
@@ -62,12 +55,6 @@ QFont DesignedFont(int pixels, bool bold)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-void Caption(QWidget* widget, const QColor& colour, int pixels, bool bold)
-{
-    SetColour(widget, QPalette::WindowText, colour);
-    widget->setFont(DesignedFont(pixels, bold));
 }
 
 } // namespace
@@ -142,23 +129,28 @@ void TOrvanaForm::applyDesignedLook()
 {
     const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0), blue(0, 0, 255), yellow(255, 255, 0);
     const QColor resultGreen(192, 220, 192);
+    // The shades of a designed one-pixel bevel.
+    const std::pair bevelLight{QPalette::Light, QColor(255, 255, 255)};
+    const std::pair bevelShade{QPalette::Dark, QColor(160, 160, 160)};
 
-    Fill(centralwidget, QColor(166, 202, 240));
-    Fill(Panel2, green);
-    for (QFrame* frame : {Panel2, Panel2Inner})
-        Bevel(frame);
+    SetColours(centralwidget, {{QPalette::Window, QColor(166, 202, 240)}});
+    SetColours(Panel2, {{QPalette::Window, green}, bevelLight, bevelShade});
+    SetColours(Panel2Inner, {bevelLight, bevelShade});
     for (GlyphButton* button : {PrintResultsButton, LMDSpeedButton1}) {
         button->setFont(DesignedFont(13, true));
         // The style outlines a button in a shade of its window colour: the program's, not the panel's green.
-        SetColour(button, QPalette::Window, palette().color(QPalette::Window));
+        SetColours(button, {{QPalette::Window, palette().color(QPalette::Window)}});
     }
 
-    Fill(Panel1, Panel1->palette().color(QPalette::Button));
-    Bevel(Panel1);
-    Caption(Panel1, red, 11, true);
-    for (QLabel* label : {Label1, Label2, StaticText1, Label5, Label6, Label7, Label9})
-        Caption(label, black, 13, false);
-    Caption(Label8, red, 13, true);
+    SetColours(Panel1, {{QPalette::Window, Panel1->palette().color(QPalette::Button)},
+                        {QPalette::WindowText, red},
+                        bevelLight,
+                        bevelShade});
+    Panel1->setFont(DesignedFont(11, true));
+    for (QLabel* label : {Label1, Label2, StaticText1, Label5, Label6, Label7, Label8, Label9}) {
+        SetColours(label, {{QPalette::WindowText, label == Label8 ? red : black}});
+        label->setFont(DesignedFont(13, label == Label8));
+    }
 
     const struct {
         QFrame* panel;
@@ -178,11 +170,14 @@ void TOrvanaForm::applyDesignedLook()
         {Panel3, BabySign, resultGreen, red, 16},
     };
     for (const auto& result : results) {
-        Fill(result.panel, result.background);
-        Bevel(result.panel);
-        Fill(result.result, result.background);
-        Caption(result.result, result.text, result.pixels, true);
+        SetColours(result.panel, {{QPalette::Window, result.background}, bevelLight, bevelShade});
+        SetColours(result.result, {{QPalette::Window, result.background}, {QPalette::WindowText, result.text}});
+        result.result->setFont(DesignedFont(result.pixels, true));
+        result.panel->setAutoFillBackground(true);
+        result.result->setAutoFillBackground(true);
     }
+    for (QWidget* filled : std::initializer_list<QWidget*>{centralwidget, Panel2, Panel1})
+        filled->setAutoFillBackground(true);
 }
 
 TOrvanaForm::~TOrvanaForm() = default;
