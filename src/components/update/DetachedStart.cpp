@@ -35,7 +35,7 @@ bool startDetached(const QString& program, const QStringList& arguments)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    // The program starts with no blocked blocked and the default answer to a broken pipe, whatever this
+    // The program starts with no signal blocked and the default answer to a broken pipe, whatever this
     // process chose for itself.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0)
