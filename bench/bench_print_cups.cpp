@@ -5,6 +5,7 @@
 #include "components/print/PrinterTextDevice.h"
 #include "gestation/GestationResults.h"
 #include "support/CupsServer.h"
+#include "support/TestServices.h"
 #include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
@@ -25,6 +26,7 @@ namespace {
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
 std::unique_ptr<test::CupsServer> server;
+std::unique_ptr<test::TestServices> fakes;
 
 GestationResults exampleResults()
 {
@@ -40,13 +42,13 @@ static void BM_DialogOkToJobAccepted(benchmark::State& state)
     const GestationResults results = exampleResults();
     for (auto _ : state) {
         QElapsedTimer sinceOk;
-        MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
+        fakes->boxes().setNextInput(QStringLiteral("Jane Doe"));
         PrintDialog::setNextAccept([&](QPrinter&) { sinceOk.start(); });
-        RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
+        RunGuarded(fakes->boxes(), nullptr, [&] { ReportPrinter::printReport(*fakes, nullptr, results); });
         while (ReportPrintJob::reportsUnderway() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
-        for (const MessageBoxes::Request& request : MessageBoxes::takeRequests()) {
+        for (const test::QueuedMessageBoxes::Request& request : fakes->boxes().takeRequests()) {
             if (request.kind == MessageBoxes::Kind::StandardError)
                 state.SkipWithError(request.text.toUtf8().constData());
         }
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // CUPS_SERVER must name the server of this run before anything asks for printers.
     server = std::make_unique<test::CupsServer>();
+    fakes = std::make_unique<test::TestServices>();
     InstallFontSubstitutions();
     if (!server->isRunning() || !server->addFileQueue(QStringLiteral("pdf"), server->folder() + "/printed.pdf") ||
         !server->setDefault(QStringLiteral("pdf"))) {
@@ -85,6 +88,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fakes.reset();
     server.reset();
     return 0;
 }

@@ -7,8 +7,10 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
+#include "components/Services.h"
 #include "components/print/CurrentPrinter.h"
 #include "components/print/PrintDialog.h"
+#include "support/QueuedMessageBoxes.h"
 #include "ui/main/TOrvanaForm.h"
 #include "widgets/MonthCalendar.h"
 
@@ -48,12 +50,15 @@ int main(int argc, char* argv[])
         printer->setOutputFileName(output);
         return printer;
     });
-    orvana::MessageBoxes::setNextInput(name);
+    auto queued = std::make_unique<orvana::test::QueuedMessageBoxes>();
+    orvana::test::QueuedMessageBoxes& boxes = *queued;
+    orvana::Services services({std::move(queued), {}});
+    boxes.setNextInput(name);
     orvana::PrintDialog::setNextAccept();
     // Should the report fail, its error box answers at once instead of waiting for a click.
-    orvana::MessageBoxes::setNextAnswer(orvana::MessageBoxes::Answer::Ok);
+    boxes.setNextAnswer(orvana::MessageBoxes::Answer::Ok);
 
-    orvana::TOrvanaForm form;
+    orvana::TOrvanaForm form(services);
     // The day is picked with a click on the calendar, then the button is pressed, as a user would.
     auto* calendar = form.findChild<orvana::MonthCalendar*>(QStringLiteral("MCal"));
     auto* print = form.findChild<QAbstractButton*>(QStringLiteral("PrintResultsButton"));
@@ -70,7 +75,7 @@ int main(int argc, char* argv[])
     print->click();
 
     // A failure shows in the standard error box, which the prepared answers record instead.
-    for (const orvana::MessageBoxes::Request& request : orvana::MessageBoxes::takeRequests()) {
+    for (const orvana::test::QueuedMessageBoxes::Request& request : boxes.takeRequests()) {
         if (request.kind != orvana::MessageBoxes::Kind::Input)
             std::fprintf(stderr, "%s\n", qPrintable(request.text));
     }

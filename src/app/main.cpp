@@ -3,6 +3,7 @@
 #include "app/DisplayPlatform.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
+#include "components/Services.h"
 #include "ui/main/TOrvanaForm.h"
 
 #include <QApplication>
@@ -19,10 +20,15 @@ int main(int argc, char* argv[])
     orvana::InstallFontSubstitutions();
     orvana::InstallDesignedAppearance();
 
+    // Sound, printing and the update check, with whatever work they have under way, end with the event loop:
+    // before the windows and the application object go, never in the process's own exit.
+    orvana::Services services;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&services] { services.shutdown(); });
+
     // The main window alone: its creation, show and first activation need no other window. The windows its
     // commands open (about, help, conception date, update message) are made when first opened, so that
     // nobody waits at start for windows that are not shown.
-    orvana::TOrvanaForm OrvanaForm;
+    orvana::TOrvanaForm OrvanaForm(services);
     OrvanaForm.show();
     OrvanaForm.activateWindow();
 

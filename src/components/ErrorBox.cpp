@@ -31,9 +31,9 @@ QString StandardErrorText(const QString& message)
     return WithVisibleControls(message);
 }
 
-void ShowStandardError(QWidget* parent, const QString& message)
+void ShowStandardError(MessageBoxes& boxes, QWidget* parent, const QString& message)
 {
-    MessageBoxes::standardError(parent, StandardErrorText(message));
+    boxes.standardError(parent, StandardErrorText(message));
 }
 
 } // namespace orvana

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace orvana {
 
+class MessageBoxes;
+
 // A failure that ends the handler it was raised in and reaches the user in the standard error box.
 class OrvanaError : public std::runtime_error {
 public:
@@ -26,20 +28,20 @@ private:
 QString StandardErrorText(const QString& message);
 
 // The standard error box: the application's title as caption, an error icon and one OK button.
-void ShowStandardError(QWidget* parent, const QString& message);
+void ShowStandardError(MessageBoxes& boxes, QWidget* parent, const QString& message);
 
 // Runs a handler so that a failure ends it in the standard error box; Qt lets no exception cross its event
 // loop, so every handler that can fail goes through here. Besides our own OrvanaError, any standard exception
 // (an allocation or a library's failure) is shown the same way rather than ending the program.
-template <typename Handler> bool RunGuarded(QWidget* parent, Handler&& handler)
+template <typename Handler> bool RunGuarded(MessageBoxes& boxes, QWidget* parent, Handler&& handler)
 {
     try {
         handler();
         return true;
     } catch (const OrvanaError& error) {
-        ShowStandardError(parent, error.message());
+        ShowStandardError(boxes, parent, error.message());
     } catch (const std::exception& error) {
-        ShowStandardError(parent, QString::fromLocal8Bit(error.what()));
+        ShowStandardError(boxes, parent, QString::fromLocal8Bit(error.what()));
     }
     return false;
 }

@@ -12,35 +12,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <deque>
-
 namespace orvana {
-
-namespace {
-
-struct Seam {
-    std::deque<MessageBoxes::Answer> answers;
-    std::deque<std::optional<QString>> inputs;
-    QList<MessageBoxes::Request> requests;
-};
-
-Seam& seam()
-{
-    static Seam s;
-    return s;
-}
-
-} // namespace
 
 MessageBoxes::Answer MessageBoxes::show(QWidget* parent, Kind kind, const QString& caption, const QString& text)
 {
-    seam().requests.append({kind, caption, text});
-    if (!seam().answers.empty()) {
-        const Answer answer = seam().answers.front();
-        seam().answers.pop_front();
-        return answer;
-    }
-
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     // Texts carry values from outside (a page's version, a file name): shown as they are, never as markup.
@@ -91,15 +66,15 @@ void MessageBoxes::standardError(QWidget* parent, const QString& text)
 std::optional<QString> MessageBoxes::inputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                               const QString& defaultText, int maxLength)
 {
-    seam().requests.append({Kind::Input, caption, prompt});
-    if (!seam().inputs.empty()) {
-        std::optional<QString> text = seam().inputs.front();
-        seam().inputs.pop_front();
-        if (text)
-            text->truncate(maxLength);
-        return text;
-    }
+    std::optional<QString> text = askText(parent, caption, prompt, defaultText, maxLength);
+    if (text)
+        text->truncate(maxLength);
+    return text;
+}
 
+std::optional<QString> MessageBoxes::askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& defaultText, int maxLength)
+{
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -126,26 +101,6 @@ std::optional<QString> MessageBoxes::inputBox(QWidget* parent, const QString& ca
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return edit->text();
-}
-
-void MessageBoxes::setNextAnswer(Answer answer)
-{
-    seam().answers.push_back(answer);
-}
-
-void MessageBoxes::setNextInput(std::optional<QString> text)
-{
-    seam().inputs.push_back(std::move(text));
-}
-
-QList<MessageBoxes::Request> MessageBoxes::takeRequests()
-{
-    return std::exchange(seam().requests, {});
-}
-
-void MessageBoxes::clear()
-{
-    seam() = {};
 }
 
 } // namespace orvana

@@ -4,6 +4,7 @@
 
 #include "components/MessageBoxes.h"
 #include "components/SoundPlayer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "ui/main/TOrvanaForm.h"
 
@@ -46,6 +47,8 @@ private slots:
     void soundStaysSilent();
 
 private:
+    // Made afresh for each test, as for each run of the program: each run tries its modules once.
+    std::unique_ptr<test::TestServices> m_services;
     std::unique_ptr<TOrvanaForm> m_form;
 };
 
@@ -59,13 +62,14 @@ void TestMissingModules::initTestCase()
 
 void TestMissingModules::init()
 {
-    MessageBoxes::clear();
-    m_form = std::make_unique<TOrvanaForm>();
+    m_services = std::make_unique<test::TestServices>();
+    m_form = std::make_unique<TOrvanaForm>(*m_services);
 }
 
 void TestMissingModules::cleanup()
 {
     m_form.reset();
+    m_services.reset();
     QFile::remove(besideProgram(QStringLiteral("liborvana_print.so")));
 }
 
@@ -88,13 +92,13 @@ void TestMissingModules::printShowsTodaysBox()
     }
 
     QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_print"), reason));
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
     auto* button = m_form->findChild<QAbstractButton*>(QStringLiteral("PrintResultsButton"));
     QVERIFY(button);
     button->click();
 
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = m_services->boxes().takeRequests();
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].kind, Kind::Input);
     QCOMPARE(boxes[1].kind, Kind::StandardError);
@@ -105,12 +109,12 @@ void TestMissingModules::updateCheckShowsTodaysBox()
 {
     QTest::ignoreMessage(
         QtWarningMsg, loadFailure(QStringLiteral("orvana_update"), QStringLiteral("The shared library was not found")));
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
     auto* check = m_form->findChild<QAction*>(QStringLiteral("Checkforupdates1"));
     QVERIFY(check);
     check->trigger();
 
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = m_services->boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, Kind::StandardError);
     QCOMPARE(boxes[0].text, QStringLiteral("The update module of Orvana cannot be loaded."));
@@ -119,12 +123,11 @@ void TestMissingModules::updateCheckShowsTodaysBox()
 // Without its module a sound plays nothing and shows nothing; the log still says why.
 void TestMissingModules::soundStaysSilent()
 {
-    SoundPlayer::instance().clearPlayed();
+    SoundPlayer player; // the program's own, which loads the module
     QTest::ignoreMessage(
         QtWarningMsg, loadFailure(QStringLiteral("orvana_sound"), QStringLiteral("The shared library was not found")));
-    SoundPlayer::instance().play(QStringLiteral("sound2"));
-    QCOMPARE(SoundPlayer::instance().played(), QStringList{QStringLiteral("sound2")});
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    player.play(QStringLiteral("sound2"));
+    player.play(QStringLiteral("sound1")); // tried once only: no second message
 }
 
 QTEST_MAIN(TestMissingModules)

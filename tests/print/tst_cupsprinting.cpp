@@ -4,6 +4,7 @@
 #include "components/print/PrintDialog.h"
 #include "gestation/GestationResults.h"
 #include "support/CupsServer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
@@ -29,10 +30,10 @@ namespace {
 const DateValue kLmp = DateFromCivil(2009, 5, 25);
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
-QStringList standardErrors()
+QStringList standardErrors(test::TestServices& fakes)
 {
     QStringList texts;
-    for (const MessageBoxes::Request& request : MessageBoxes::takeRequests()) {
+    for (const test::QueuedMessageBoxes::Request& request : fakes.boxes().takeRequests()) {
         if (request.kind == MessageBoxes::Kind::StandardError)
             texts.append(request.text);
     }
@@ -41,11 +42,12 @@ QStringList standardErrors()
 
 // One report for Ann as the main window's button starts it; the print dialog is confirmed with setup as
 // the user's choices.
-void startReport(PrintDialog::Setup setup = {})
+void startReport(test::TestServices& fakes, PrintDialog::Setup setup = {})
 {
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept(std::move(setup));
-    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    RunGuarded(fakes.boxes(), nullptr,
+               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
 }
 
 bool waitForReports()
@@ -58,6 +60,7 @@ bool waitForReports()
 // The report through a real CUPS server of the test's own, as a user's print job goes.
 class TestCupsPrinting : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -95,7 +98,7 @@ void TestCupsPrinting::init()
     QVERIFY(m_server->setDefault(QStringLiteral("pdf")));
     QFile::remove(printedPdf());
     for (int i = 0; i < 3; ++i)
-        MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+        fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
 }
 
 void TestCupsPrinting::cleanup()
@@ -103,18 +106,18 @@ void TestCupsPrinting::cleanup()
     m_server->resume();
     QVERIFY(waitForReports());
     CupsClient::setAnswerTimeout(std::chrono::seconds(15));
-    MessageBoxes::clear();
+    fakes.boxes().clear();
     PrintDialog::clear();
     orvana::test::ResetToday();
 }
 
 void TestCupsPrinting::reportReachesThePrinter()
 {
-    startReport();
+    startReport(fakes);
     QVERIFY(waitForReports());
     QVERIFY(m_server->waitUntilIdle());
 
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(PrintDialog::takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
@@ -140,14 +143,14 @@ void TestCupsPrinting::refusedJobIsReported()
 
     if (removedWhileDialogOpen)
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/gone.pdf")));
-    startReport([&](QPrinter& chosen) {
+    startReport(fakes, [&](QPrinter& chosen) {
         chosen.setPrinterName(printer);
         if (removedWhileDialogOpen)
             QVERIFY(m_server->remove(printer));
     });
     QVERIFY(waitForReports());
 
-    QCOMPARE(standardErrors(), QStringList{message});
+    QCOMPARE(standardErrors(fakes), QStringList{message});
     QVERIFY(!ReportPrintJob::isPrinting());
 }
 
@@ -155,24 +158,24 @@ void TestCupsPrinting::refusedJobIsReported()
 // for a missing printer; once the server is back, reports print again.
 void TestCupsPrinting::stoppedServerMeansNoPrinter()
 {
-    startReport();
+    startReport(fakes);
     QVERIFY(waitForReports());
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(PrintDialog::takeShownCount(), 1);
 
     m_server->stop();
-    startReport();
+    startReport(fakes);
     QVERIFY(waitForReports());
-    QCOMPARE(standardErrors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    QCOMPARE(standardErrors(fakes), QStringList{QStringLiteral("There is no default printer currently selected.")});
     QCOMPARE(PrintDialog::takeShownCount(), 0);
     PrintDialog::clear();
 
     QVERIFY(m_server->start());
     QFile::remove(printedPdf());
-    startReport();
+    startReport(fakes);
     QVERIFY(waitForReports());
     QVERIFY(m_server->waitUntilIdle());
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
@@ -185,7 +188,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     std::atomic<bool> resumed = false;
     QElapsedTimer sincePause;
     std::thread watchdog;
-    startReport([&](QPrinter&) {
+    startReport(fakes, [&](QPrinter&) {
         m_server->pause();
         sincePause.start();
         watchdog = std::thread([&] {
@@ -207,10 +210,11 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QTest::qWait(500);
     const bool printingWhilePaused = ReportPrintJob::isPrinting();
     // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
-    MessageBoxes::setNextInput(QStringLiteral("Bea"));
-    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    fakes.boxes().setNextInput(QStringLiteral("Bea"));
+    RunGuarded(fakes.boxes(), nullptr,
+               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
     QStringList whilePaused;
-    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors(fakes)).isEmpty(); }, 10000));
     const bool stillPaused = !resumed;
 
     watchdog.join();
@@ -223,7 +227,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QVERIFY(printingWhilePaused);
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
     QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
@@ -232,11 +236,11 @@ void TestCupsPrinting::silentServerIsReported()
 {
     CupsClient::setAnswerTimeout(std::chrono::milliseconds(1000));
     m_server->pause();
-    startReport();
+    startReport(fakes);
     QVERIFY(waitForReports());
     m_server->resume();
 
-    QCOMPARE(standardErrors(), QStringList{QStringLiteral("The print server does not answer.")});
+    QCOMPARE(standardErrors(fakes), QStringList{QStringLiteral("The print server does not answer.")});
     QCOMPARE(PrintDialog::takeShownCount(), 0);
     PrintDialog::clear();
 }
@@ -275,13 +279,14 @@ void TestCupsPrinting::dialogOffersNoPageRange()
         dialog->reject();
     });
     poll.start(50);
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
+    RunGuarded(fakes.boxes(), nullptr,
+               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
     QVERIFY(waitForReports());
 
     QVERIFY(seen);
     QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(PrintDialog::takeShownCount(), 1);
 }
 
@@ -316,8 +321,9 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
         ticksWhileSilent = resumed ? -1 : ticks;
     });
     poll.start(50);
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    RunGuarded(nullptr, [] { ReportPrinter::printReport(nullptr, ComputeGestation(kLmp, kToday, true)); });
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
+    RunGuarded(fakes.boxes(), nullptr,
+               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
     QVERIFY(QTest::qWaitFor([&] { return watchdog.joinable(); }, 30000));
     watchdog.join();
     QVERIFY(waitForReports());
@@ -325,7 +331,7 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
 
     QVERIFY(waitedShut);
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
-    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 

@@ -5,6 +5,7 @@
 #include "components/print/PrinterTextDevice.h"
 #include "gestation/GestationResults.h"
 #include "support/RecordingPrinter.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
@@ -121,25 +122,26 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
 
 // Prints the example report through the whole course, as the main window's button does; the standard
 // error box shows what failed.
-void printFromMainWindow(const GestationResults& results = exampleResults())
+void printFromMainWindow(test::TestServices& fakes, const GestationResults& results = exampleResults())
 {
-    RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
+    RunGuarded(fakes.boxes(), nullptr, [&] { ReportPrinter::printReport(fakes, nullptr, results); });
 }
 
-QList<MessageBoxes::Request> requestsOfKind(const QList<MessageBoxes::Request>& requests, MessageBoxes::Kind kind)
+QList<test::QueuedMessageBoxes::Request> requestsOfKind(const QList<test::QueuedMessageBoxes::Request>& requests,
+                                                        MessageBoxes::Kind kind)
 {
-    QList<MessageBoxes::Request> found;
-    for (const MessageBoxes::Request& request : requests) {
+    QList<test::QueuedMessageBoxes::Request> found;
+    for (const test::QueuedMessageBoxes::Request& request : requests) {
         if (request.kind == kind)
             found.append(request);
     }
     return found;
 }
 
-QStringList standardErrors(const QList<MessageBoxes::Request>& requests)
+QStringList standardErrors(const QList<test::QueuedMessageBoxes::Request>& requests)
 {
     QStringList texts;
-    for (const MessageBoxes::Request& request : requestsOfKind(requests, MessageBoxes::Kind::StandardError))
+    for (const test::QueuedMessageBoxes::Request& request : requestsOfKind(requests, MessageBoxes::Kind::StandardError))
         texts.append(request.text);
     return texts;
 }
@@ -148,6 +150,7 @@ QStringList standardErrors(const QList<MessageBoxes::Request>& requests)
 
 class TestPrintReport : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -177,13 +180,13 @@ void TestPrintReport::init()
 {
     orvana::test::SetToday(kToday);
     // Any error box answers OK at once; the tests read what it said from the recorded requests.
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
 }
 
 void TestPrintReport::cleanup()
 {
-    MessageBoxes::clear();
+    fakes.boxes().clear();
     PrintDialog::clear();
     CurrentPrinter::setSource({});
     orvana::test::ResetToday();
@@ -237,12 +240,12 @@ void TestPrintReport::examplePrintedToPdf()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     CurrentPrinter::setSource([&] { return pdfPrinter(path); });
-    MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
+    fakes.boxes().setNextInput(QStringLiteral("Jane Doe"));
     PrintDialog::setNextAccept();
 
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
-    const QList<MessageBoxes::Request> requests = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> requests = fakes.boxes().takeRequests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
     QCOMPARE(requests[0].caption, QStringLiteral("Input Box"));
@@ -274,9 +277,9 @@ void TestPrintReport::namesPrintAsTyped()
 
     RecordingPrinter* printer = nullptr;
     printOnRecordingPage(printer);
-    MessageBoxes::setNextInput(typed);
+    fakes.boxes().setNextInput(typed);
     PrintDialog::setNextAccept();
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
     QVERIFY(printer);
     const QStringList texts = printer->texts();
@@ -284,7 +287,7 @@ void TestPrintReport::namesPrintAsTyped()
     QVERIFY(greeting >= 2);
     QCOMPARE(texts.first(greeting).join(QString()),
              "Obstetric Printout for " + printed + ", dated Wednesday 5 August 2009");
-    QVERIFY(standardErrors(MessageBoxes::takeRequests()).isEmpty());
+    QVERIFY(standardErrors(fakes.boxes().takeRequests()).isEmpty());
 }
 
 // The heading breaks after the last character that fits and goes on from the left edge; everything below
@@ -373,12 +376,12 @@ void TestPrintReport::cancelEndsSilently()
 
     RecordingPrinter* printer = nullptr;
     printOnRecordingPage(printer);
-    MessageBoxes::setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
+    fakes.boxes().setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
     if (dialogCancelled)
         PrintDialog::setNextCancel();
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
-    const QList<MessageBoxes::Request> requests = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> requests = fakes.boxes().takeRequests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
     QCOMPARE(PrintDialog::takeShownCount(), dialogsShown);
@@ -386,18 +389,18 @@ void TestPrintReport::cancelEndsSilently()
         QVERIFY(printer->pieces().isEmpty());
 
     // The next report starts again from the name.
-    MessageBoxes::setNextInput(std::nullopt);
-    printFromMainWindow();
-    QCOMPARE(requestsOfKind(MessageBoxes::takeRequests(), MessageBoxes::Kind::Input).size(), 1);
+    fakes.boxes().setNextInput(std::nullopt);
+    printFromMainWindow(fakes);
+    QCOMPARE(requestsOfKind(fakes.boxes().takeRequests(), MessageBoxes::Kind::Input).size(), 1);
 }
 
 void TestPrintReport::noDefaultPrinter()
 {
     CurrentPrinter::setSource([] { return std::unique_ptr<QPrinter>(); });
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    printFromMainWindow();
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
+    printFromMainWindow(fakes);
 
-    QCOMPARE(standardErrors(MessageBoxes::takeRequests()),
+    QCOMPARE(standardErrors(fakes.boxes().takeRequests()),
              QStringList{QStringLiteral("There is no default printer currently selected.")});
     QCOMPARE(PrintDialog::takeShownCount(), 0);
 }
@@ -409,20 +412,20 @@ void TestPrintReport::ioErrorWhenJobCannotStart()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     CurrentPrinter::setSource([&] { return pdfPrinter(dir.filePath(QStringLiteral("not-a-folder/report.pdf"))); });
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept();
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
-    QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("I/O error 103.")});
     QCOMPARE(PrintDialog::takeShownCount(), 1);
     QVERIFY(!ReportPrintJob::isPrinting());
 
     // The failed job leaves nothing behind: the next one, to a file that can be written, prints.
     const QString good = dir.filePath(QStringLiteral("report.pdf"));
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept([&](QPrinter& printer) { printer.setOutputFileName(good); });
-    printFromMainWindow();
-    QVERIFY(standardErrors(MessageBoxes::takeRequests()).isEmpty());
+    printFromMainWindow(fakes);
+    QVERIFY(standardErrors(fakes.boxes().takeRequests()).isEmpty());
     QCOMPARE(test::PdfLines(good).value(0),
              QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
 }
@@ -448,11 +451,11 @@ void TestPrintReport::ioErrorWhilePrintingKeepsWhatWasDrawn()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     CurrentPrinter::setSource([&] { return std::make_unique<PageBreakFailingPrinter>(path); });
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept();
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
-    QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
+    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
     QVERIFY(!ReportPrintJob::isPrinting());
     // The job was closed: the file is a whole document with what was drawn before the failure.
     const QStringList lines = test::PdfLines(path);
@@ -474,21 +477,21 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
         recording->onPageBreak = [&] {
             if (printer->pageCount() == 1) {
                 markedDuringPageBreak = ReportPrintJob::isPrinting();
-                printFromMainWindow();
+                printFromMainWindow(fakes);
             }
             return true;
         };
         return recording;
     });
-    MessageBoxes::setNextInput(QStringLiteral("Ann"));
+    fakes.boxes().setNextInput(QStringLiteral("Ann"));
     PrintDialog::setNextAccept();
-    MessageBoxes::setNextInput(QStringLiteral("Bea"));
+    fakes.boxes().setNextInput(QStringLiteral("Bea"));
     PrintDialog::setNextAccept([](QPrinter& standIn) { standIn.setCopyCount(3); });
-    printFromMainWindow();
+    printFromMainWindow(fakes);
 
     QVERIFY(printer);
     QVERIFY(markedDuringPageBreak);
-    QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
+    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
     QCOMPARE(PrintDialog::takeShownCount(), 2);
     QVERIFY(printer->pageCount() >= 2);
     QCOMPARE(printer->texts(), exampleTexts(QStringLiteral("Ann")));

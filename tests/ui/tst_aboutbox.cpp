@@ -1,5 +1,5 @@
 #include "OrvanaConfig.h"
-#include "components/SoundPlayer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/about/TAboutBox.h"
@@ -13,9 +13,10 @@ using namespace orvana;
 
 class TestAboutBox : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase() { test::SetUpLikeTheProgram(); }
-    void init() { SoundPlayer::instance().clearPlayed(); }
+    void init() { fakes.clearPlayed(); }
 
     void design();
     void textsFitTheirBoxes_data();
@@ -83,7 +84,7 @@ void TestAboutBox::textsFitTheirBoxes()
 
 void TestAboutBox::opensAtMainWindowWithSound()
 {
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     TAboutBox box;
     const test::AboutBoxControls ui{box};
@@ -95,7 +96,7 @@ void TestAboutBox::opensAtMainWindowWithSound()
     QStringList playedWhenShown;
     QTimer::singleShot(0, &box, [&] {
         shownModal = box.isVisible() && QApplication::activeModalWidget() == &box;
-        playedWhenShown = SoundPlayer::instance().played();
+        playedWhenShown = fakes.played();
         ui.LMDSpeedButton1->click();
     });
     mainUi.About3->trigger();
@@ -108,7 +109,7 @@ void TestAboutBox::opensAtMainWindowWithSound()
 
 void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
 {
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     TAboutBox box;
     const test::AboutBoxControls ui{box};
@@ -135,7 +136,7 @@ void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
     });
     QCOMPARE(QApplication::exec(), 7); // not ended by the box's closing
     QCOMPARE(shownAt, lastPlace);
-    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound2"});
+    QCOMPARE(fakes.played(), QStringList{"sound2"});
     QVERIFY(hiddenAfter);
 }
 

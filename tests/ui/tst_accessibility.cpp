@@ -1,4 +1,5 @@
 #include "components/DateConversion.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
@@ -41,6 +42,7 @@ QList<QWidget*> TabCycle(QWidget* window)
 
 class TestAccessibility : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -83,7 +85,7 @@ void TestAccessibility::namesOfButtonsAndPictures()
     QFETCH(int, role);
     QFETCH(QString, name);
 
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     TForm1 form1;
     QWidget* window = mainWindow ? static_cast<QWidget*>(&form) : static_cast<QWidget*>(&form1);
     QWidget* widget = window->findChild<QWidget*>(control);
@@ -107,7 +109,7 @@ void TestAccessibility::namesOfButtonsAndPictures()
 
 void TestAccessibility::mainWindowByKeyboard()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     form.activateWindow();
@@ -168,7 +170,7 @@ void TestAccessibility::calendarAnnouncesSelectedDate()
     QFETCH(bool, mainWindow);
     QFETCH(QString, purpose);
 
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     TForm1 form1;
     const test::OrvanaFormControls ui{form};
     const test::Form1Controls ui1{form1};

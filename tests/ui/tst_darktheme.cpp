@@ -1,4 +1,5 @@
 #include "components/DateConversion.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
@@ -71,6 +72,7 @@ QImage picture(QWidget& window)
 // before the windows exist must leave every designed colour as it is.
 class TestDarkTheme : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -113,7 +115,7 @@ void TestDarkTheme::mainWindowKeepsDesignedColours()
     QFETCH(QColor, text);
     QFETCH(QColor, background);
 
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     form.activateWindow();
     const QImage image = picture(form);
     QVERIFY(!image.isNull());
@@ -134,7 +136,7 @@ void TestDarkTheme::mainWindowKeepsDesignedColours()
 
 void TestDarkTheme::mainWindowCaptionsAndButtonsReadable()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     const QImage image = picture(form);
     QVERIFY(!image.isNull());
@@ -218,7 +220,7 @@ void TestDarkTheme::conceptionWindowKeepsDesignedColours()
 void TestDarkTheme::calendarPopupMenuReadable()
 {
     // The month list under the calendar's title is a popup of its own, outside the window's picture.
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

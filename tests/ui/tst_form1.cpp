@@ -1,5 +1,6 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
@@ -13,6 +14,7 @@ using namespace orvana;
 
 class TestForm1 : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -84,7 +86,7 @@ void TestForm1::navigationUpdatesResult()
 void TestForm1::reopeningKeepsChosenDay()
 {
     test::SetToday(DateFromCivil(2026, 12, 17));
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     TForm1 form;
     const test::Form1Controls ui{form};
@@ -112,7 +114,7 @@ void TestForm1::reopeningKeepsChosenDay()
 void TestForm1::mainCalendarHasNoEffect()
 {
     test::SetToday(DateFromCivil(2010, 3, 1));
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     TForm1 form;
     const test::Form1Controls ui{form};

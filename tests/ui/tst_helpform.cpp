@@ -1,4 +1,5 @@
 #include "OrvanaConfig.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/help/THelpForm.h"
@@ -39,6 +40,7 @@ bool tabInto(QWidget* memo)
 
 class TestHelpForm : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase() { test::SetUpLikeTheProgram(); }
 
@@ -134,7 +136,7 @@ void TestHelpForm::tabsWrapAndFollowTheMouse()
 
 void TestHelpForm::opensOnFirstPageWithFocusOnButton()
 {
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     THelpForm form;
     const test::HelpFormControls ui{form};
@@ -207,7 +209,7 @@ void TestHelpForm::typingStaysOnlyOnPagesFourToSix()
 {
     QFETCH(int, page);
     QFETCH(bool, editable);
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     THelpForm form;
     const test::HelpFormControls ui{form};

@@ -1,4 +1,5 @@
 #include "components/DateConversion.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/cdate/TForm1.h"
@@ -68,6 +69,7 @@ DateValue LongestDeliveryDay()
 
 class TestHighDpi : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -85,7 +87,7 @@ private slots:
 
 void TestHighDpi::screenHasTheScale()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.devicePixelRatio(), ExpectedScale());
@@ -93,7 +95,7 @@ void TestHighDpi::screenHasTheScale()
 
 void TestHighDpi::mainWindowKeepsLayoutAndText()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -192,7 +194,7 @@ void TestHighDpi::picturesRenderAtDeviceResolution()
     }
 
     // The glyphs of the big buttons come from SVG icons too.
-    TOrvanaForm main;
+    TOrvanaForm main(fakes);
     const test::OrvanaFormControls mainUi{main};
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

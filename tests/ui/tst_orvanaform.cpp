@@ -3,7 +3,7 @@
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
 #include "components/ShortDateText.h"
-#include "components/SoundPlayer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/about/TAboutBox.h"
@@ -43,6 +43,7 @@ void activate(QWidget& window)
 
 class TestOrvanaForm : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -51,8 +52,8 @@ private slots:
     }
     void init()
     {
-        SoundPlayer::instance().clearPlayed();
-        MessageBoxes::clear();
+        fakes.clearPlayed();
+        fakes.boxes().clear();
     }
     void cleanup() { test::ResetToday(); }
 
@@ -73,7 +74,7 @@ void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
 {
     const DateValue today = DateFromCivil(2026, 12, 17);
     test::SetToday(today);
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     QCOMPARE(ui.MCal->Date(), today);
     QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
@@ -93,7 +94,7 @@ void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
 void TestOrvanaForm::clickOnDayUpdatesEveryField()
 {
     test::SetToday(DateFromCivil(2024, 7, 10));
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     activate(form);
     const QStringList before = resultTexts(ui);
@@ -119,7 +120,7 @@ void TestOrvanaForm::clickOnSelectedDayRecomputes()
 {
     DateValue today = DateFromCivil(2025, 3, 3);
     Clock::setTodayProvider([&today] { return today; });
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     activate(form);
     QCOMPARE(ui.HowManyWeeksStatic->text(), " 0 weeks and 0 Days");
@@ -136,27 +137,27 @@ void TestOrvanaForm::dDayPlaysOnActivationAndOnClick()
 {
     const DateValue lmp = DateFromCivil(2025, 1, 6);
     test::SetToday(lmp + 280);
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    QVERIFY(SoundPlayer::instance().played().isEmpty());
+    QVERIFY(fakes.played().isEmpty());
     ui.MCal->setDate(lmp); // as a saved date would
     activate(form);
     QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
-    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
+    QCOMPARE(fakes.played(), QStringList{"sound1"});
 
     QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(lmp)).center());
-    QCOMPARE(SoundPlayer::instance().played(), (QStringList{"sound1", "sound1"}));
+    QCOMPARE(fakes.played(), (QStringList{"sound1", "sound1"}));
 
     QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(lmp + 1)).center());
     QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "0 weeks and 1 days to 'D' day");
-    QCOMPARE(SoundPlayer::instance().played().size(), 2);
+    QCOMPARE(fakes.played().size(), 2);
 }
 
 void TestOrvanaForm::closingModalWindowDoesNotRecompute()
 {
     DateValue today = DateFromCivil(2025, 5, 5);
     Clock::setTodayProvider([&today] { return today; });
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     activate(form);
     const QStringList before = resultTexts(ui);
@@ -182,7 +183,7 @@ void TestOrvanaForm::closingModalWindowDoesNotRecompute()
 
 void TestOrvanaForm::designShowsCaptionsAndLimits()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
     QVERIFY(form.windowTitle().startsWith(ORVANA_PRODUCT_TITLE " — "));
@@ -235,7 +236,7 @@ void TestOrvanaForm::designedColoursAndBevels()
     QFETCH(QPoint, at);
     QFETCH(QColor, expected);
 
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const QWidget* part = form.findChild<QWidget*>(widget);
     QVERIFY(part);
     const QPoint inPart((at.x() + part->width()) % part->width(), (at.y() + part->height()) % part->height());
@@ -245,7 +246,7 @@ void TestOrvanaForm::designedColoursAndBevels()
 
 void TestOrvanaForm::designedFontsAndTextColours()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     const auto designed = [](const QWidget* widget, int pixels, bool bold, const QColor& colour) {
         return widget->font().family() == QLatin1String("MS Sans Serif") && widget->font().pixelSize() == pixels &&
@@ -263,7 +264,7 @@ void TestOrvanaForm::designedFontsAndTextColours()
 void TestOrvanaForm::resultsReachScreenReaders()
 {
     test::SetToday(DateFromCivil(2026, 12, 17));
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     activate(form);
     QAccessibleInterface* sign = QAccessible::queryAccessibleInterface(ui.BabySign);
@@ -278,7 +279,7 @@ void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
 {
     DateValue today = DateFromCivil(2026, 12, 17);
     Clock::setTodayProvider([&today] { return today; });
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     activate(form);
     // Only the main window is made at start.
@@ -295,7 +296,7 @@ void TestOrvanaForm::otherWindowsMadeOnFirstOpening()
     auto* form1 = qobject_cast<TForm1*>(closer.closed().at(0));
     QVERIFY(qobject_cast<THelpForm*>(closer.closed().at(1)));
     QVERIFY(qobject_cast<TAboutBox*>(closer.closed().at(2)));
-    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound2"});
+    QCOMPARE(fakes.played(), QStringList{"sound2"});
     // Opened again, the same window comes back with its state; it opened on the day the program started.
     QVERIFY(form1);
     QCOMPARE(closer.closed().at(3), form1);

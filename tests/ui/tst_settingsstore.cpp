@@ -3,7 +3,7 @@
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
 #include "components/ShortDateText.h"
-#include "components/SoundPlayer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/main/TOrvanaForm.h"
@@ -116,6 +116,7 @@ QList<QWidget*> captions(const test::OrvanaFormControls& ui)
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -127,8 +128,8 @@ private slots:
         QCoreApplication::processEvents(); // the quit that an exit of the test before posted
         QFile::remove(settingsFolder());   // a file left where the folder belongs
         QDir(settingsFolder()).removeRecursively();
-        SoundPlayer::instance().clearPlayed();
-        MessageBoxes::clear();
+        fakes.clearPlayed();
+        fakes.boxes().clear();
         test::SetToday(DateFromCivil(2025, 3, 17));
     }
     void cleanup()
@@ -165,7 +166,7 @@ private slots:
 
 void TestSettingsStore::firstRunWritesAllFiveAsText()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     QVERIFY(QFileInfo(settingsFolder()).isDir()); // the key path is made at start
     QVERIFY(!QFile::exists(settingsFile()));      // and stays empty
@@ -177,7 +178,7 @@ void TestSettingsStore::firstRunWritesAllFiveAsText()
     QVERIFY(!ui.TrayIcon1->iconVisible());
     QCOMPARE(ui.TrayIcon1->cycleInterval(), 500);
     QCOMPARE(ui.MCal->Date(), Clock::today());
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
 
     form.show();
     QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
@@ -224,9 +225,9 @@ void TestSettingsStore::storedFlagsAreKeptAndWrittenBack()
     QFETCH(QString, stayOnTopWritten);
 
     storeRaw("FI=" + fi + "\nStayOnTop=" + stayOnTop + "\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QCOMPARE(ui.TrayIcon1->cycleIcons(), flashing);
     QCOMPARE(ui.FlashingIcon1->isChecked(), flashingMark);
     QCOMPARE(onTop(form), windowOnTop);
@@ -243,11 +244,11 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
     // A number as QSettings stores one, the counterpart of a REG_DWORD 0.
     storeRaw("Left=100\nTop=50\nFI=1\nSaveDate=" + saved.toUtf8() +
              "\nStayOnTop=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0)\n");
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    TOrvanaForm form;
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
 
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
     QCOMPARE(boxes[0].text, "Invalid data type for 'StayOnTop'");
@@ -272,7 +273,7 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
 void TestSettingsStore::offScreenPositionIsKept()
 {
     storeRaw("Left=-2000\nTop=$20\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QCOMPARE(form.pos(), QPoint(-2000, 32));
@@ -312,9 +313,9 @@ void TestSettingsStore::saveDateAtExit()
     QFETCH(QString, written);
 
     storeRaw("SaveDate=" + stored.toUtf8() + "\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QCOMPARE(ui.MCal->Date(), opensOn);
     form.show();
     if (chosen) {
@@ -350,11 +351,11 @@ void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
 
     QLocale::setDefault(QLocale(locale));
     storeRaw("Left=300\nTop=40\nFI=1\nSaveDate=" + stored.toUtf8() + "\nStayOnTop=1\n");
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    TOrvanaForm form;
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
 
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
     QCOMPARE(boxes[0].text, "'" + stored + "' is not a valid date.");
@@ -372,13 +373,13 @@ void TestSettingsStore::unreadableSaveDateStillOpensAWholeWindow()
     test::SetToday(todayAtExit);
     ui.FileCLick->trigger();
     QCOMPARE(storedLines().value("SaveDate"), stored);
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
 
     // The next run says it again; a date picked on the calendar then replaces the text.
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    TOrvanaForm next;
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm next(fakes);
     const test::OrvanaFormControls nextUi{next};
-    QCOMPARE(MessageBoxes::takeRequests().size(), 1);
+    QCOMPARE(fakes.boxes().takeRequests().size(), 1);
     next.show();
     QTest::mouseClick(nextUi.MCal, Qt::LeftButton, {}, nextUi.MCal->dayRect(ToQDate(Clock::today() - 9)).center());
     nextUi.FileCLick->trigger();
@@ -390,20 +391,20 @@ void TestSettingsStore::savedDeliveryDayPlaysTheSound()
 {
     const DateValue today = Clock::today();
     storeRaw("SaveDate=" + ShortDateText::write(today - 280).toUtf8() + "\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
-    QCOMPARE(SoundPlayer::instance().played(), QStringList{"sound1"});
+    QCOMPARE(fakes.played(), QStringList{"sound1"});
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(SoundPlayer::instance().played(), (QStringList{"sound1", "sound1"}));
+    QCOMPARE(fakes.played(), (QStringList{"sound1", "sound1"}));
 }
 
 void TestSettingsStore::togglesActAtOnceAndReachSettingsAtExit()
 {
     storeRaw("FI=5\nStayOnTop=2\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -437,7 +438,7 @@ void TestSettingsStore::togglesActAtOnceAndReachSettingsAtExit()
 void TestSettingsStore::hideToTrayAndBack()
 {
     CyclingTrayIcon::setAvailabilityProvider([] { return true; });
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -475,7 +476,7 @@ void TestSettingsStore::hideToTrayAndBack()
 void TestSettingsStore::flashingAlternatesFaceAndNothing()
 {
     storeRaw("FI=1\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     CyclingTrayIcon& tray = *ui.TrayIcon1;
     QCOMPARE(tray.iconList().size(), 2);
@@ -500,7 +501,7 @@ void TestSettingsStore::flashingAlternatesFaceAndNothing()
 void TestSettingsStore::withoutTrayMinimiseUsesTheTaskBar()
 {
     CyclingTrayIcon::setAvailabilityProvider([] { return false; });
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -516,16 +517,16 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    TOrvanaForm form; // reads nothing and says nothing
+    TOrvanaForm form(fakes); // reads nothing and says nothing
 
     const test::OrvanaFormControls ui{form};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     form.show();
     ui.Stayontop1->trigger();
 
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
     QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
     QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".");
@@ -553,13 +554,13 @@ void TestSettingsStore::foreignContentIsKeptByteForByte()
     QFETCH(QByteArray, after);
 
     storeRaw(before + after);
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     form.move(150, 60);
     form.show();
     QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
 
     // Every value as written, read the way the next start reads it.
     const QSettings stored(settingsFile(), QSettings::IniFormat);
@@ -580,7 +581,7 @@ void TestSettingsStore::foreignContentIsKeptByteForByte()
 void TestSettingsStore::exitRewritesTheFileOnce()
 {
     storeRaw("Left=1\nTop=2\nFI=0\nSaveDate=\nStayOnTop=0\n");
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.show();
     const RewriteCounter counter;
@@ -612,17 +613,17 @@ void TestSettingsStore::notARegularFileIsAnUnreadableStore()
     }
     // A start that waits on the pipe never shows a window: end it rather than hang.
     alarm(60);
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QCOMPARE(form.pos(), QPoint(620, 195));
     QCOMPARE(ui.MCal->Date(), Clock::today());
     form.show();
 
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
     QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
     alarm(0);
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, "Failed to set data for 'Left'");
     QVERIFY(form.isVisible());
@@ -642,12 +643,12 @@ void TestSettingsStore::linkedFileStaysLinked()
         file.write("[General]\nLeft=44\nTop=55\n");
     }
     QVERIFY(QFile::link(target, settingsFile()));
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     QCOMPARE(form.pos(), QPoint(44, 55));
     form.move(66, 77);
     ui.FileCLick->trigger();
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QVERIFY(QFileInfo(settingsFile()).isSymLink());
     QCOMPARE(storedLines().value("Left"), "66");
     QVERIFY(test::FileContent(target).contains("Top=77\n"));
@@ -659,10 +660,10 @@ void TestSettingsStore::controlCharactersOfASavedDateAreShown()
 {
     // QSettings' escapes: a NUL and a tab inside the stored text.
     storeRaw("SaveDate=01/03/2024\\0x\\tz\n");
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
-    TOrvanaForm form;
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QString::fromUtf8("'01/03/2024\u2400x\u2409z' is not a valid date."));
     QCOMPARE(form.moduleState().savedDateText, QString::fromUtf8("01/03/2024\0x\tz", 14));
@@ -677,9 +678,9 @@ void TestSettingsStore::rightToLeftLocaleWritesAndReadsPlainDates()
     QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
     storeRaw("SaveDate=1/3/2024\n");
     {
-        TOrvanaForm form;
+        TOrvanaForm form(fakes);
         const test::OrvanaFormControls ui{form};
-        QVERIFY(MessageBoxes::takeRequests().isEmpty());
+        QVERIFY(fakes.boxes().takeRequests().isEmpty());
         QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 3, 1));
         form.show();
         const DateValue chosen = DateFromCivil(2024, 2, 28);
@@ -688,9 +689,9 @@ void TestSettingsStore::rightToLeftLocaleWritesAndReadsPlainDates()
         ui.FileCLick->trigger();
     }
     QCOMPARE(storedLines().value("SaveDate"), "28/2/2024");
-    TOrvanaForm next;
+    TOrvanaForm next(fakes);
     const test::OrvanaFormControls nextUi{next};
-    QVERIFY(MessageBoxes::takeRequests().isEmpty());
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QCOMPARE(nextUi.MCal->Date(), DateFromCivil(2024, 2, 28));
     QLocale::setDefault(QLocale::c());
 }
@@ -707,7 +708,7 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     rlimit small = previous;
     small.rlim_cur = before + 12; // "700" and "300" for "1" and "2", and "FI=0"
 
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     const test::OrvanaFormControls ui{form};
     form.move(700, 300);
     form.show();
@@ -715,14 +716,14 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     ui.MCal->setDate(chosen);
     // A chosen date: a SaveDate that does not fit.
     QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
-    MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     const bool ended = endsTheProgram([&] { ui.FileCLick->trigger(); });
     QVERIFY(setrlimit(RLIMIT_FSIZE, &previous) == 0);
 
     // Qt saves the file cut short and calls it a success; the read-back catches it.
     QVERIFY(!ended);
-    const QList<MessageBoxes::Request> boxes = MessageBoxes::takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, "Failed to set data for 'SaveDate'");
     QVERIFY(form.isVisible());

@@ -1,9 +1,9 @@
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "components/MessageBoxes.h"
-#include "components/SoundPlayer.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowControls.h"
 #include "ui/main/TOrvanaForm.h"
@@ -58,10 +58,10 @@ QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters
     return page + "</head><body><p>Orvana " + version + " is out.</p></body></html>\r\n";
 }
 
-QStringList describe(const QList<MessageBoxes::Request>& requests)
+QStringList describe(const QList<test::QueuedMessageBoxes::Request>& requests)
 {
     QStringList lines;
-    for (const MessageBoxes::Request& r : requests)
+    for (const test::QueuedMessageBoxes::Request& r : requests)
         lines << QStringLiteral("%1|%2|%3").arg(int(r.kind)).arg(r.caption, r.text);
     return lines;
 }
@@ -97,6 +97,7 @@ private:
 
 class TestUpdateCheck : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -139,8 +140,8 @@ void TestUpdateCheck::initTestCase()
 
 void TestUpdateCheck::init()
 {
-    MessageBoxes::clear();
-    SoundPlayer::instance().clearPlayed();
+    fakes.boxes().clear();
+    fakes.clearPlayed();
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->listen());
     m_port = m_server->port();
@@ -148,7 +149,7 @@ void TestUpdateCheck::init()
     QVERIFY(m_target->isValid());
 
     // The program's windows, in the program's order.
-    m_form = std::make_unique<TOrvanaForm>();
+    m_form = std::make_unique<TOrvanaForm>(fakes);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -221,7 +222,7 @@ void TestUpdateCheck::componentCreatedOnFirstCheck()
 {
     serve("2.73", Site::Normal);
     QVERIFY(!webUpdate());
-    MessageBoxes::setNextAnswer(Answer::Ok);
+    fakes.boxes().setNextAnswer(Answer::Ok);
     clickCheckForUpdates();
 
     WebUpdate* update = webUpdate();
@@ -237,11 +238,11 @@ void TestUpdateCheck::componentCreatedOnFirstCheck()
     QVERIFY(update->UserName.isEmpty() && update->Password.isEmpty());
 
     // Later checks use the same component and read the page afresh.
-    MessageBoxes::setNextAnswer(Answer::Ok);
+    fakes.boxes().setNextAnswer(Answer::Ok);
     clickCheckForUpdates();
     QCOMPARE(webUpdate(), update);
     QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm"}));
-    QCOMPARE(describe(MessageBoxes::takeRequests()),
+    QCOMPARE(describe(fakes.boxes().takeRequests()),
              QStringList({box(Kind::Error, kLatest), box(Kind::Error, kLatest)}));
 }
 
@@ -307,7 +308,7 @@ void TestUpdateCheck::courses()
 
     serve(version, Site(site));
     for (Answer answer : answers)
-        MessageBoxes::setNextAnswer(answer);
+        fakes.boxes().setNextAnswer(answer);
     QPointer<QDialog> seenDialog;
     bool ticked = false;
     Watcher answerDialog([&] {
@@ -329,7 +330,7 @@ void TestUpdateCheck::courses()
     }
     for (QString& expected : boxes)
         expected.replace(QLatin1String("<target>"), target());
-    QCOMPARE(describe(MessageBoxes::takeRequests()), boxes);
+    QCOMPARE(describe(fakes.boxes().takeRequests()), boxes);
     QVERIFY(m_message->isHidden());
     QVERIFY(!webUpdate()->isRunning());
     QCOMPARE(test::FileContent(target()), fileAfter);
@@ -437,7 +438,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     QVERIFY(centreOffset.manhattanLength() <= 1);
     QVERIFY(m_message->isHidden());
     QVERIFY(boxShown);
-    QCOMPARE(describe(MessageBoxes::takeRequests()), QStringList{box(Kind::Error, kLatest)});
+    QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
 
     // Hiding the message handed the activation back to the main window, which recomputed. (Whether that lands
     // before or after the box appears is up to the window system.)
@@ -453,7 +454,7 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
-    MessageBoxes::setNextAnswer(Answer::Ok);
+    fakes.boxes().setNextAnswer(Answer::Ok);
 
     bool clickedAgain = false;
     bool runningThen = false;
@@ -470,7 +471,7 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
     QVERIFY(clickedAgain);
     QVERIFY(runningThen);
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
-    QCOMPARE(describe(MessageBoxes::takeRequests()), QStringList{box(Kind::Error, kLatest)});
+    QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
     QVERIFY(m_message->isHidden());
 }
 

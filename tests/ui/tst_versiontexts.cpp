@@ -1,6 +1,7 @@
 #include "components/ModuleLoader.h"
 #include "components/UpdateModule.h"
 #include "components/WebUpdate.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/help/THelpForm.h"
@@ -20,6 +21,7 @@ using namespace orvana;
 // test receives straight from CMake; another -DORVANA_VERSION changes all of them together.
 class TestVersionTexts : public QObject {
     Q_OBJECT
+    test::TestServices fakes;
 private slots:
     void initTestCase()
     {
@@ -37,7 +39,7 @@ private:
 
 void TestVersionTexts::windowsAndTray()
 {
-    TOrvanaForm form;
+    TOrvanaForm form(fakes);
     QCOMPARE(form.windowTitle(), m_title + QStringLiteral(" — Copyright © 2005–2026 Quillmere"));
     auto* tray = form.findChild<CyclingTrayIcon*>("TrayIcon1");
     QVERIFY(tray);

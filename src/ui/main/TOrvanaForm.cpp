@@ -6,8 +6,8 @@
 #include "components/ErrorBox.h"
 #include "components/FramePosition.h"
 #include "components/ScreenSnap.h"
+#include "components/Services.h"
 #include "components/ShortDateText.h"
-#include "components/SoundPlayer.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
@@ -59,7 +59,8 @@ QFont DesignedFont(int pixels, bool bold)
 
 } // namespace
 
-TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(new UpdateCheck(this))
+TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_updateCheck(new UpdateCheck(services, this))
 {
     setupUi(this);
     applyDesignedLook();
@@ -119,7 +120,7 @@ TOrvanaForm::TOrvanaForm(QWidget* parent) : QMainWindow(parent), m_updateCheck(n
     connect(TrayIcon1, &CyclingTrayIcon::OnClick, this, [this] { TrayIcon1Click(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
 
-    RunGuarded(this, [this] { FormCreate(); });
+    RunGuarded(m_services.boxes(), this, [this] { FormCreate(); });
     m_startDay = Clock::today();
 }
 
@@ -186,7 +187,7 @@ void TOrvanaForm::FormCreate()
 {
     // Settings that cannot be read, or a saved date that no longer reads, are reported; the window then
     // still comes up whole, from what could be read.
-    RunGuarded(this, [this] { SettingsStore::read(*this, m_state); });
+    RunGuarded(m_services.boxes(), this, [this] { SettingsStore::read(*this, m_state); });
 
     // Values other than 0 and 1 are kept but applied to nothing.
     if (m_state.stayOnTopValue == 1) {
@@ -210,7 +211,7 @@ void TOrvanaForm::FormCreate()
 
     DateValue date = Clock::today();
     if (!m_state.savedDateText.isEmpty()) {
-        RunGuarded(this, [this, &date] {
+        RunGuarded(m_services.boxes(), this, [this, &date] {
             const std::optional<DateValue> saved = ShortDateText::read(m_state.savedDateText, Clock::today());
             if (!saved)
                 throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(m_state.savedDateText));
@@ -284,7 +285,7 @@ void TOrvanaForm::ShowResults(const GestationResults& r, bool withSign)
     if (withSign)
         BabySign->setText(QString::fromStdString(r.signText));
     if (r.isDDay)
-        SoundPlayer::instance().play(QStringLiteral("sound1"));
+        m_services.sound().play(QStringLiteral("sound1"));
 }
 
 void TOrvanaForm::setAboutBox(TAboutBox* box)
@@ -340,7 +341,7 @@ void TOrvanaForm::CDateSButtonClick()
 
 void TOrvanaForm::PrintSButtonClick()
 {
-    RunGuarded(this, [this] { ReportPrinter::printReport(this, m_state.results); });
+    RunGuarded(m_services.boxes(), this, [this] { ReportPrinter::printReport(m_services, this, m_state.results); });
 }
 
 void TOrvanaForm::setStayOnTop(bool onTop)
@@ -361,7 +362,7 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 void TOrvanaForm::Exit1Click()
 {
     // A failing write leaves the program open as it was; the user can try again.
-    if (!RunGuarded(this, [this] { SettingsStore::write(*this, MCal->Date(), m_state); }))
+    if (!RunGuarded(m_services.boxes(), this, [this] { SettingsStore::write(*this, MCal->Date(), m_state); }))
         return;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -429,7 +430,7 @@ void TOrvanaForm::About3Click()
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
     MoveFrameTo(box, frameGeometry().topLeft());
-    SoundPlayer::instance().play(QStringLiteral("sound2"));
+    m_services.sound().play(QStringLiteral("sound2"));
     box->exec();
 }
 

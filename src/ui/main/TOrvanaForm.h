@@ -16,6 +16,7 @@ class QMenu;
 namespace orvana {
 
 class CyclingTrayIcon;
+class Services;
 class UpdateCheck;
 
 class TAboutBox;
@@ -29,7 +30,8 @@ class TOrvanaForm : public QMainWindow, private Ui::TOrvanaForm {
     Q_OBJECT
 
 public:
-    explicit TOrvanaForm(QWidget* parent = nullptr);
+    // services: the program's, which outlive this window.
+    explicit TOrvanaForm(Services& services, QWidget* parent = nullptr);
     ~TOrvanaForm() override;
 
     // The windows its commands open, handed over beforehand; otherwise each is made when first opened.
@@ -81,6 +83,7 @@ private:
     void computeAndShow(bool withSign);
     void setStayOnTop(bool onTop);
 
+    Services& m_services;
     ModuleState m_state;
 
     // The tray icon, its menu and its two pictures: the face and an empty one, so that flashing

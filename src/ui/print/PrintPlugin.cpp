@@ -4,9 +4,10 @@
 
 namespace orvana {
 
-void PrintPlugin::printReport(QWidget* parent, const QString& name, const GestationResults& results)
+void PrintPlugin::printReport(MessageBoxes& boxes, QWidget* parent, const QString& name,
+                              const GestationResults& results)
 {
-    ReportPrintJob::run(parent, name, results);
+    ReportPrintJob::run(boxes, parent, name, results);
 }
 
 } // namespace orvana

@@ -12,7 +12,8 @@ class PrintPlugin final : public QObject, public PrintModule {
     Q_INTERFACES(orvana::PrintModule)
 
 public:
-    void printReport(QWidget* parent, const QString& name, const GestationResults& results) override;
+    void printReport(MessageBoxes& boxes, QWidget* parent, const QString& name,
+                     const GestationResults& results) override;
 };
 
 } // namespace orvana

@@ -82,15 +82,15 @@ int ReportPrintJob::reportsUnderway()
     return underway;
 }
 
-void ReportPrintJob::run(QWidget* parent, const QString& name, const GestationResults& results)
+void ReportPrintJob::run(MessageBoxes& boxes, QWidget* parent, const QString& name, const GestationResults& results)
 {
     ++underway;
     const QPointer<QWidget> owner(parent);
     if (printing) {
         // The server may be the one keeping the job waiting, and Qt's dialog would wait for it on the GUI
         // thread: a server that does not answer at once refuses the report without the dialog.
-        CurrentPrinter::checkServer([owner](bool answers) {
-            RunGuarded(owner, [&] {
+        CurrentPrinter::checkServer([&boxes, owner](bool answers) {
+            RunGuarded(boxes, owner, [&] {
                 if (!answers)
                     throw OrvanaError(QObject::tr("Printing in progress"));
                 refuseWhilePrinting(CurrentPrinter::last().get(), owner);
@@ -99,28 +99,29 @@ void ReportPrintJob::run(QWidget* parent, const QString& name, const GestationRe
         });
         return;
     }
-    CurrentPrinter::lookUp([owner, name, results](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
-        const auto finished = [owner, target](const QString& jobFailure) {
-            printing = false;
-            --underway;
-            if (!jobFailure.isEmpty())
-                ShowStandardError(owner, jobFailure);
-        };
-        bool started = false;
-        RunGuarded(owner, [&] {
-            if (!failure.isEmpty())
-                throw OrvanaError(failure);
-            if (!target)
-                throw OrvanaError(QObject::tr("There is no default printer currently selected"));
-            // A report started while this one waited for its printer and then went on to print.
-            if (printing)
-                refuseWhilePrinting(target.get(), owner);
-            else
-                started = printOn(*target, owner, name, results, finished);
+    CurrentPrinter::lookUp(
+        [&boxes, owner, name, results](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
+            const auto finished = [&boxes, owner, target](const QString& jobFailure) {
+                printing = false;
+                --underway;
+                if (!jobFailure.isEmpty())
+                    ShowStandardError(boxes, owner, jobFailure);
+            };
+            bool started = false;
+            RunGuarded(boxes, owner, [&] {
+                if (!failure.isEmpty())
+                    throw OrvanaError(failure);
+                if (!target)
+                    throw OrvanaError(QObject::tr("There is no default printer currently selected"));
+                // A report started while this one waited for its printer and then went on to print.
+                if (printing)
+                    refuseWhilePrinting(target.get(), owner);
+                else
+                    started = printOn(*target, owner, name, results, finished);
+            });
+            if (!started)
+                --underway;
         });
-        if (!started)
-            --underway;
-    });
 }
 
 } // namespace orvana

@@ -5,6 +5,7 @@ class QWidget;
 
 namespace orvana {
 
+class MessageBoxes;
 struct GestationResults;
 
 // The printed report once the name is known: the printer looked up afresh, the print dialog, then one job
@@ -15,7 +16,7 @@ public:
     // May return before the report is printed. Every failure reaches the user in the standard error box:
     // no default printer, a print server that does not answer, a job refused, I/O errors (a job ended by a
     // failure keeps what was drawn before it), and "Printing in progress".
-    static void run(QWidget* parent, const QString& name, const GestationResults& results);
+    static void run(MessageBoxes& boxes, QWidget* parent, const QString& name, const GestationResults& results);
     static bool isPrinting();
     // Reports from their start until they have ended one way or another.
     static int reportsUnderway();

@@ -5,6 +5,7 @@ class QWidget;
 
 namespace orvana {
 
+class Services;
 struct GestationResults;
 
 // The printed report behind the main window's "&Print the Results": asks for the expectant mother's name,
@@ -16,7 +17,7 @@ public:
     // and day texts are printed as they stand, not computed again. Cancel or an empty name at the prompt
     // ends silently, and so does Cancel in the print dialog. Failures reach the user in the standard error
     // box, those of the job itself once the printer layer has answered.
-    static void printReport(QWidget* parent, const GestationResults& results);
+    static void printReport(Services& services, QWidget* parent, const GestationResults& results);
 };
 
 } // namespace orvana

@@ -3,7 +3,7 @@
 #include "OrvanaConfig.h"
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/ModuleLoader.h"
+#include "components/Services.h"
 #include "components/UpdateModule.h"
 #include "ui/update/Tform_Message.h"
 
@@ -25,7 +25,7 @@ WebUpdateOptions BuildTimeUpdateOptions()
 
 } // namespace
 
-UpdateCheck::UpdateCheck(QWidget* window) : QObject(window), m_window(window)
+UpdateCheck::UpdateCheck(Services& services, QWidget* window) : QObject(window), m_services(services), m_window(window)
 {
     setObjectName(QStringLiteral("UpdateCheck"));
 }
@@ -33,7 +33,7 @@ UpdateCheck::UpdateCheck(QWidget* window) : QObject(window), m_window(window)
 void UpdateCheck::check()
 {
     // The result is of no interest: every outcome has already been shown by the handlers.
-    RunGuarded(m_window, [this] {
+    RunGuarded(m_services.boxes(), m_window, [this] {
         if (!mxWebUpdate1)
             createWebUpdate1();
         mxWebUpdate1->CheckForUpdate();
@@ -42,7 +42,7 @@ void UpdateCheck::check()
 
 void UpdateCheck::createWebUpdate1()
 {
-    auto* module = ModuleLoader::load<UpdateModule>("orvana_update");
+    auto* module = m_services.updateModule();
     if (!module)
         throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     const WebUpdateOptions options = m_options.value_or(BuildTimeUpdateOptions());
@@ -85,8 +85,8 @@ void UpdateCheck::mxWebUpdate1BeforeGetInfo()
 void UpdateCheck::mxWebUpdate1NoUpdateFound()
 {
     closeFormMessage();
-    MessageBoxes::error(m_window,
-                        QStringLiteral("You have the latest version, there is no update available at this time!"));
+    m_services.boxes().error(m_window,
+                             QStringLiteral("You have the latest version, there is no update available at this time!"));
 }
 
 void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate)
@@ -96,29 +96,30 @@ void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, cons
                                             "download at the author's website.\r\n"
                                             "Do you want to update your application now?")
                                  .arg(ActualVersion, NewVersion);
-    CanUpdate = MessageBoxes::warning(m_window, question) == MessageBoxes::Answer::Yes;
+    CanUpdate = m_services.boxes().warning(m_window, question) == MessageBoxes::Answer::Yes;
 }
 
 void UpdateCheck::mxWebUpdate1GetClientFileName(QString& FileName)
 {
-    MessageBoxes::information(m_window, QStringLiteral("Update will be downloaded to %1").arg(FileName));
+    m_services.boxes().information(m_window, QStringLiteral("Update will be downloaded to %1").arg(FileName));
 }
 
 void UpdateCheck::mxWebUpdate1AfterDownload(const QString& /*FileName*/)
 {
-    MessageBoxes::information(m_window, QStringLiteral("Update has been downloaded."));
+    m_services.boxes().information(m_window, QStringLiteral("Update has been downloaded."));
 }
 
 void UpdateCheck::mxWebUpdate1VerificationFailed(const QString& /*FileName*/)
 {
     // The file may have been tampered with on its way; it is gone, and the user should not wait for it.
-    MessageBoxes::error(m_window, QStringLiteral("The downloaded update could not be verified and was not started."));
+    m_services.boxes().error(m_window,
+                             QStringLiteral("The downloaded update could not be verified and was not started."));
 }
 
 void UpdateCheck::mxWebUpdate1DownloadError()
 {
     closeFormMessage();
-    MessageBoxes::error(m_window, QStringLiteral("Cannot download data from the web!"));
+    m_services.boxes().error(m_window, QStringLiteral("Cannot download data from the web!"));
 }
 
 } // namespace orvana

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace orvana {
 
+class Services;
 class Tform_Message;
 
 // The main window's update check: owns the web update component mxWebUpdate1 and answers its events with the
@@ -20,7 +21,7 @@ class UpdateCheck : public QObject {
 
 public:
     // window: the main window, which owns this and the component and parents every box.
-    explicit UpdateCheck(QWidget* window);
+    explicit UpdateCheck(Services& services, QWidget* window);
 
     void setFormMessage(Tform_Message* form) { m_formMessage = form; }
     // Where the component looks and what it trusts; the build-time values unless given. Read when the component
@@ -42,6 +43,7 @@ private:
     void mxWebUpdate1VerificationFailed(const QString& FileName);
     void mxWebUpdate1DownloadError();
 
+    Services& m_services;
     QWidget* m_window;
     // Created by the first check, so that Qt Network stays off the start path.
     WebUpdate* mxWebUpdate1 = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "components/MessageBoxes.h"
+#include "components/SoundPlayer.h"
+
+#include <memory>
+
+namespace orvana {
+
+class PrintModule;
+class UpdateModule;
+
+// What outlives a window for the whole run: the message boxes, the sound player and the optional modules
+// (sound, print, update) with whatever work they have under way. Made once in main and handed to the main
+// window; shut down on purpose when the event loop ends, so nothing of it runs on into the destruction of the
+// application object or of the process.
+class Services {
+public:
+    // Stand-ins for tests; an empty member means the real thing.
+    struct Doubles {
+        std::unique_ptr<MessageBoxes> boxes;
+        SoundPlayer::BackendFactory sound;
+    };
+
+    explicit Services(Doubles doubles = {});
+    // Shuts down if that has not happened yet.
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    MessageBoxes& boxes() { return *m_boxes; }
+    SoundPlayer& sound() { return m_sound; }
+
+    // The modules, loaded on first use; null when one cannot be loaded (the loader logs why).
+    PrintModule* printModule();
+    UpdateModule* updateModule();
+
+    // Ends the work under way and lets the modules' objects go, in this order: update, print, sound. Called
+    // once the event loop has ended (QCoreApplication::aboutToQuit); a second call does nothing.
+    void shutdown();
+    bool isShutDown() const { return m_shutDown; }
+
+private:
+    std::unique_ptr<MessageBoxes> m_boxes;
+    SoundPlayer m_sound;
+    bool m_printTried = false;
+    PrintModule* m_print = nullptr;
+    bool m_updateTried = false;
+    UpdateModule* m_update = nullptr;
+    bool m_shutDown = false;
+};
+
+} // namespace orvana
