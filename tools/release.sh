@@ -3,7 +3,7 @@
 # and its Debian package, signs both with the maker's minisign key and writes the update page that offers the
 # installer. See "Publishing a release" in the README.
 #
-#   tools/release.sh VERSION SECRET_KEY OUT_DIR --url http://HOST/PATH/update.htm [--build-dir DIR]
+#   tools/release.sh VERSION SECRET_KEY OUT_DIR --url http://HOST/PATH/update.htm [--build-dir DIR] [--test]
 #
 # VERSION      the new version, dot-separated whole numbers (2.74)
 # SECRET_KEY   the maker's minisign secret key file (minisign asks for its password, if it has one); it is
@@ -13,10 +13,12 @@
 #              release is built with this address and with the public key of SECRET_KEY, so it can update
 #              itself in turn.
 # --build-dir  the build tree to use (default: build-release-VERSION beside the source); reused when present
+# --test       also builds the test suite in that tree and runs it there, at the version being released,
+#              before anything is packaged; a failing test stops the release
 set -euo pipefail
 
 usage() {
-    sed -n '5,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '5,17p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -24,11 +26,12 @@ usage() {
 version=$1 secret_key=$2 out=$3
 shift 3
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-page_url= build_dir=
+page_url= build_dir= run_tests=OFF
 while [ $# -gt 0 ]; do
     case $1 in
     --url) page_url=${2:?}; shift 2 ;;
     --build-dir) build_dir=${2:?}; shift 2 ;;
+    --test) run_tests=ON; shift ;;
     *) usage ;;
     esac
 done
@@ -56,8 +59,13 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DORVANA_VERSION="$version" -DORVANA_UPDATE_URL="${page_url#http://}" -DORVANA_UPDATE_PUBLIC_KEY="$public_key" \
-    -DORVANA_BUILD_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
+    -DORVANA_BUILD_TESTS=$run_tests -DORVANA_E2E_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
+# The suite at this version, in the tree that is packaged. The end-to-end update test stays out: it runs
+# this script itself.
+if [ $run_tests = ON ]; then
+    (cd "$build_dir" && ctest --output-on-failure)
+fi
 
 # The Debian package, for a system-wide install.
 (cd "$build_dir" && cpack -G DEB -B "$work/cpack" >/dev/null)

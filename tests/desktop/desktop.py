@@ -2,7 +2,7 @@
 the X server, window manager and settings file seen the way that user would see them.
 
 Runs inside tests/desktop/session.sh, which provides the display, the buses, the sound server, openbox and the
-notification area; ORVANA_BIN names the program to start.
+notification area; ORVANA_BIN names the program to start and ORVANA_VERSION the version it was built at.
 """
 
 import configparser
@@ -20,10 +20,15 @@ import time
 import unittest
 
 ORVANA = os.environ.get("ORVANA_BIN", "orvana")
+# The version the program was built at, handed over by the build with ORVANA_BIN: the title and the settings
+# file's name carry it.
+ORVANA_VERSION = os.environ.get("ORVANA_VERSION")
+if not ORVANA_VERSION:
+    raise RuntimeError("ORVANA_VERSION is not set: run the desktop tests through ctest, which sets it")
 PRIVATE_CUPSD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "private-cupsd.sh")
+MAIN_TITLE = f"Orvana v{ORVANA_VERSION}"
 SETTINGS_FILE = os.path.join(
-    os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quillmere", "Orvana v2.73.conf")
-MAIN_TITLE = "Orvana v2.73"
+    os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quillmere", f"{MAIN_TITLE}.conf")
 
 # Words that the C library and the sanitizers print when the heap is damaged or memory is misused.
 HEAP_FAULTS = re.compile(r"malloc|free\(\)|corrupted|double free|fastbin|AddressSanitizer|runtime error|"

@@ -96,13 +96,15 @@ void TestUrlLabel::mailtoLink_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("sentBody"); // what the mail program should receive
 
+    // The about box names the program at the version this tree builds.
     QTest::newRow("the about box's mail")
         << "support@quillmere.example"
-        << "Orvana v2.73"
-        << "Hello,\n\nHere are my comments about Orvana v2.73:\n\n"
-        << "mailto:support@quillmere.example?Subject=Orvana%20v2.73&Body=Hello,%0D%0A%0D%0AHere%20are%20my%20"
-           "comments%20about%20Orvana%20v2.73:%0D%0A%0D%0A"
-        << "Hello,\r\n\r\nHere are my comments about Orvana v2.73:\r\n\r\n";
+        << "Orvana v" ORVANA_CONFIGURED_VERSION
+        << "Hello,\n\nHere are my comments about Orvana v" ORVANA_CONFIGURED_VERSION ":\n\n"
+        << "mailto:support@quillmere.example?Subject=Orvana%20v" ORVANA_CONFIGURED_VERSION
+           "&Body=Hello,%0D%0A%0D%0AHere%20are%20my%20comments%20about%20Orvana%20v" ORVANA_CONFIGURED_VERSION
+           ":%0D%0A%0D%0A"
+        << "Hello,\r\n\r\nHere are my comments about Orvana v" ORVANA_CONFIGURED_VERSION ":\r\n\r\n";
     QTest::newRow("delimiters, percent, plus and non-ASCII")
         << "odd?name#1@x.example"
         << "Tea & cake = 100% + café"
@@ -152,7 +154,7 @@ void TestUrlLabel::clickOpensTheLink()
     UrlLabel mail(&parent);
     mail.setLinkType(UrlLabel::LinkType::Mail);
     mail.setUrl(QStringLiteral("support@quillmere.example"));
-    mail.setMailSubject(QStringLiteral("Orvana v2.73"));
+    mail.setMailSubject(QStringLiteral("Orvana v" ORVANA_CONFIGURED_VERSION));
     mail.setMailBody(QStringLiteral("Hi\n\nThere\n\n"));
     mail.setText(mail.url());
     mail.setGeometry(0, 30, 200, 20);

@@ -2,6 +2,7 @@
 
 #include "OrvanaConfig.h"
 #include "components/Appearance.h"
+#include "ui_TAboutBox.h"
 
 namespace orvana {
 
@@ -22,47 +23,52 @@ QString CompilerText()
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::TAboutBox>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 566);
 
-    StaticText1->setText(developmentToolText() + QLatin1Char('\n') + StaticText1->text());
+    m_ui->StaticText1->setText(developmentToolText() + QLatin1Char('\n') + m_ui->StaticText1->text());
     // The maker's addresses are settings of the build.
-    JDUrlLabel1->setUrl(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
-    JDUrlLabel1->setText(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
-    JDUrlLabel2->setUrl(QStringLiteral(ORVANA_MAKER_HOST));
-    JDUrlLabel2->setText(QStringLiteral(ORVANA_MAKER_HOST));
+    m_ui->JDUrlLabel1->setUrl(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
+    m_ui->JDUrlLabel1->setText(QStringLiteral(ORVANA_SUPPORT_ADDRESS));
+    m_ui->JDUrlLabel2->setUrl(QStringLiteral(ORVANA_MAKER_HOST));
+    m_ui->JDUrlLabel2->setText(QStringLiteral(ORVANA_MAKER_HOST));
     fitAddresses();
 
-    connect(LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { LMDSpeedButton1Click(); });
+    connect(m_ui->LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { LMDSpeedButton1Click(); });
 }
+
+TAboutBox::~TAboutBox() = default;
 
 // The addresses come with the build, so they may be longer than the design allows for: each link grows to its
 // text, and what holds it makes room, so that no address is ever cut off.
 void TAboutBox::fitAddresses()
 {
-    const QRect inside = Panel1->contentsRect();
+    const QRect inside = m_ui->Panel1->contentsRect();
 
-    JDUrlLabel2->resize(qMax(JDUrlLabel2->width(), JDUrlLabel2->sizeHint().width()), JDUrlLabel2->height());
-    const int overflow = qMin(JDUrlLabel2->geometry().right() - inside.right(), Label1->x() - inside.left());
+    m_ui->JDUrlLabel2->resize(qMax(m_ui->JDUrlLabel2->width(), m_ui->JDUrlLabel2->sizeHint().width()),
+                              m_ui->JDUrlLabel2->height());
+    const int overflow =
+        qMin(m_ui->JDUrlLabel2->geometry().right() - inside.right(), m_ui->Label1->x() - inside.left());
     if (overflow > 0) {
-        Label1->move(Label1->x() - overflow, Label1->y());
-        JDUrlLabel2->move(JDUrlLabel2->x() - overflow, JDUrlLabel2->y());
+        m_ui->Label1->move(m_ui->Label1->x() - overflow, m_ui->Label1->y());
+        m_ui->JDUrlLabel2->move(m_ui->JDUrlLabel2->x() - overflow, m_ui->JDUrlLabel2->y());
     }
 
-    JDUrlLabel1->resize(qMax(JDUrlLabel1->width(), JDUrlLabel1->sizeHint().width()), JDUrlLabel1->height());
+    m_ui->JDUrlLabel1->resize(qMax(m_ui->JDUrlLabel1->width(), m_ui->JDUrlLabel1->sizeHint().width()),
+                              m_ui->JDUrlLabel1->height());
     // As much room right of the address as the picture has on its left.
-    const int needed = qMin(JDUrlLabel1->geometry().right() + 1 + Image2->x(), inside.width());
-    if (needed > Panel4->width()) {
-        const int centre = Panel4->geometry().center().x();
+    const int needed = qMin(m_ui->JDUrlLabel1->geometry().right() + 1 + m_ui->Image2->x(), inside.width());
+    if (needed > m_ui->Panel4->width()) {
+        const int centre = m_ui->Panel4->geometry().center().x();
         const int left = qBound(inside.left(), centre - needed / 2, inside.right() + 1 - needed);
-        Panel4->setGeometry(left, Panel4->y(), needed, Panel4->height());
-        Panel4Inner->resize(needed - 2 * Panel4Inner->x(), Panel4Inner->height());
+        m_ui->Panel4->setGeometry(left, m_ui->Panel4->y(), needed, m_ui->Panel4->height());
+        m_ui->Panel4Inner->resize(needed - 2 * m_ui->Panel4Inner->x(), m_ui->Panel4Inner->height());
     }
 }
 

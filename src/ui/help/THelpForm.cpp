@@ -1,5 +1,7 @@
 #include "ui/help/THelpForm.h"
 
+#include "ui_THelpForm.h"
+
 #include <QFile>
 #include <QShowEvent>
 
@@ -20,17 +22,17 @@ QString PageText(const QString& name)
 
 } // namespace
 
-THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
+THelpForm::THelpForm(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::THelpForm>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(512, 566);
 
     const std::pair<QPlainTextEdit*, const char*> pages[] = {
-        {Memo2, "how-to-use"}, {Memo3, "conception"},       {Memo1, "boy-or-girl"},
-        {Memo4, "embryo"},     {Memo5, "second-trimester"}, {Memo6, "third-trimester"},
+        {m_ui->Memo2, "how-to-use"}, {m_ui->Memo3, "conception"},       {m_ui->Memo1, "boy-or-girl"},
+        {m_ui->Memo4, "embryo"},     {m_ui->Memo5, "second-trimester"}, {m_ui->Memo6, "third-trimester"},
     };
     for (const auto& [memo, name] : pages) {
         memo->setPlainText(PageText(QString::fromLatin1(name)));
@@ -38,8 +40,10 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent)
         memo->viewport()->setCursor(Qt::ArrowCursor);
         memo->viewport()->installEventFilter(this);
     }
-    connect(CloseButton, &QAbstractButton::clicked, this, [this] { CloseButtonClick(); });
+    connect(m_ui->CloseButton, &QAbstractButton::clicked, this, [this] { CloseButtonClick(); });
 }
+
+THelpForm::~THelpForm() = default;
 
 void THelpForm::showEvent(QShowEvent* event)
 {
@@ -51,22 +55,23 @@ void THelpForm::showEvent(QShowEvent* event)
 
 void THelpForm::FormActivate()
 {
-    PageControl1->setCurrentWidget(HowToUseText);
-    CloseButton->setFocus(Qt::ActiveWindowFocusReason);
+    m_ui->PageControl1->setCurrentWidget(m_ui->HowToUseText);
+    m_ui->CloseButton->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool THelpForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         // The release of a press the memo never saw: a text edit pastes the X selection on a middle release.
-        for (const QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6}) {
+        for (const QPlainTextEdit* memo :
+             {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo6}) {
             if (watched == memo->viewport())
                 return true;
         }
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QDialog::eventFilter(watched, event);
-    for (const QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6}) {
+    for (const QPlainTextEdit* memo : {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo6}) {
         if (watched == memo->viewport()) {
             Memo1MouseDown();
             return true;
@@ -77,7 +82,7 @@ bool THelpForm::eventFilter(QObject* watched, QEvent* event)
 
 void THelpForm::Memo1MouseDown()
 {
-    CloseButton->setFocus(Qt::MouseFocusReason);
+    m_ui->CloseButton->setFocus(Qt::MouseFocusReason);
 }
 
 void THelpForm::CloseButtonClick()

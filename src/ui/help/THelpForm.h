@@ -1,17 +1,22 @@
 #pragma once
 
-#include "ui_THelpForm.h"
-
 #include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class THelpForm;
+}
 
 namespace orvana {
 
 // Six pages of reading: how to use the program, then conception and the stages of pregnancy.
-class THelpForm : public QDialog, private Ui::THelpForm {
+class THelpForm : public QDialog {
     Q_OBJECT
 
 public:
     explicit THelpForm(QWidget* parent = nullptr);
+    ~THelpForm() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,6 +28,8 @@ private:
     // memos.
     void Memo1MouseDown();
     void CloseButtonClick();
+
+    std::unique_ptr<Ui::THelpForm> m_ui;
 };
 
 } // namespace orvana

@@ -11,7 +11,11 @@ namespace orvana {
 struct ModuleState {
     GestationResults results;
     QString savedDateText;
+    // Runs the other way from its name: 0 means on top (the default of a first run) and 1 means not on top. It
+    // is held exactly as the StayOnTop setting stores it, so that settings written by every earlier version read
+    // the same; other values are kept as they are and applied to nothing.
     qint32 stayOnTopValue = 0;
+    // 1 means flashing, 0 not; other values are kept as they are.
     qint32 flashingIconValue = 0;
 };
 

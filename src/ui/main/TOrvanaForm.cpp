@@ -15,6 +15,7 @@
 #include "ui/print/ReportPrinter.h"
 #include "ui/update/Tform_Message.h"
 #include "ui/update/UpdateCheck.h"
+#include "ui_TOrvanaForm.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QFrame>
@@ -60,14 +61,15 @@ QFont DesignedFont(int pixels, bool bold)
 } // namespace
 
 TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_updateCheck(new UpdateCheck(services, this))
+    : QMainWindow(parent), m_services(services), m_ui(std::make_unique<Ui::TOrvanaForm>()),
+      m_updateCheck(new UpdateCheck(services, this))
 {
-    setupUi(this);
+    m_ui->setupUi(this);
     applyDesignedLook();
     setWindowIcon(ProgramIcon());
     // The buttons' pictures, drawn at their designed size when the program was built.
-    for (const auto& [button, name] : {std::pair{PrintResultsButton, QStringLiteral("print-results")},
-                                       std::pair{LMDSpeedButton1, QStringLiteral("conception-date")}})
+    for (const auto& [button, name] : {std::pair{m_ui->PrintResultsButton, QStringLiteral("print-results")},
+                                       std::pair{m_ui->LMDSpeedButton1, QStringLiteral("conception-date")}})
         button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
                                       QStringLiteral(":/pictures/drawn/%1.argb").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
@@ -77,17 +79,17 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     new ScreenSnap(this);
 
     // The last day of the arrival window, the furthest result, must stay a representable date.
-    MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
+    m_ui->MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Restore1);
+    PopupMenu1->addAction(m_ui->Restore1);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    PopupMenu1->addAction(About1);
+    PopupMenu1->addAction(m_ui->About1);
     N2 = PopupMenu1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    PopupMenu1->addAction(Exit1);
+    PopupMenu1->addAction(m_ui->Exit1);
 
     ImageList1 = {ResourcePngIcon(QStringLiteral(":/icons/orvana-16.png")),
                   ResourcePngIcon(QStringLiteral(":/icons/tray-empty-16.png"))};
@@ -97,26 +99,26 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     TrayIcon1->setPopupMenu(PopupMenu1);
     TrayIcon1->setMainWindow(this);
 
-    connect(MCal, &MonthCalendar::OnDateChange, this, [this] { McalDayChange(); });
-    connect(PrintResultsButton, &QAbstractButton::clicked, this, [this] { PrintSButtonClick(); });
-    connect(LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { CDateSButtonClick(); });
-    connect(FileCLick, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(Minimise, &QAction::triggered, this, [this] { MinimiseClick(); });
+    connect(m_ui->MCal, &MonthCalendar::OnDateChange, this, [this] { McalDayChange(); });
+    connect(m_ui->PrintResultsButton, &QAbstractButton::clicked, this, [this] { PrintSButtonClick(); });
+    connect(m_ui->LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { CDateSButtonClick(); });
+    connect(m_ui->FileCLick, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(m_ui->Minimise, &QAction::triggered, this, [this] { MinimiseClick(); });
     // Qt flips a check item before it reports the click; the two toggles decide by the mark as it was.
-    connect(Stayontop1, &QAction::triggered, this, [this](bool checked) {
-        Stayontop1->setChecked(!checked);
+    connect(m_ui->Stayontop1, &QAction::triggered, this, [this](bool checked) {
+        m_ui->Stayontop1->setChecked(!checked);
         Stayontop1Click();
     });
-    connect(FlashingIcon1, &QAction::triggered, this, [this](bool checked) {
-        FlashingIcon1->setChecked(!checked);
+    connect(m_ui->FlashingIcon1, &QAction::triggered, this, [this](bool checked) {
+        m_ui->FlashingIcon1->setChecked(!checked);
         FlashingIcon1Click();
     });
-    connect(Checkforupdates1, &QAction::triggered, this, [this] { Checkforupdates1Click(); });
-    connect(Help3, &QAction::triggered, this, [this] { Help3Click(); });
-    connect(About3, &QAction::triggered, this, [this] { About3Click(); });
-    connect(Restore1, &QAction::triggered, this, [this] { Restore1Click(); });
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(m_ui->Checkforupdates1, &QAction::triggered, this, [this] { Checkforupdates1Click(); });
+    connect(m_ui->Help3, &QAction::triggered, this, [this] { Help3Click(); });
+    connect(m_ui->About3, &QAction::triggered, this, [this] { About3Click(); });
+    connect(m_ui->Restore1, &QAction::triggered, this, [this] { Restore1Click(); });
+    connect(m_ui->About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(m_ui->Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(TrayIcon1, &CyclingTrayIcon::OnClick, this, [this] { TrayIcon1Click(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
 
@@ -134,23 +136,24 @@ void TOrvanaForm::applyDesignedLook()
     const std::pair bevelLight{QPalette::Light, QColor(255, 255, 255)};
     const std::pair bevelShade{QPalette::Dark, QColor(160, 160, 160)};
 
-    SetColours(centralwidget, {{QPalette::Window, QColor(166, 202, 240)}});
-    SetColours(Panel2, {{QPalette::Window, green}, bevelLight, bevelShade});
-    SetColours(Panel2Inner, {bevelLight, bevelShade});
-    for (GlyphButton* button : {PrintResultsButton, LMDSpeedButton1}) {
+    SetColours(m_ui->centralwidget, {{QPalette::Window, QColor(166, 202, 240)}});
+    SetColours(m_ui->Panel2, {{QPalette::Window, green}, bevelLight, bevelShade});
+    SetColours(m_ui->Panel2Inner, {bevelLight, bevelShade});
+    for (GlyphButton* button : {m_ui->PrintResultsButton, m_ui->LMDSpeedButton1}) {
         button->setFont(DesignedFont(13, true));
         // The style outlines a button in a shade of its window colour: the program's, not the panel's green.
         SetColours(button, {{QPalette::Window, palette().color(QPalette::Window)}});
     }
 
-    SetColours(Panel1, {{QPalette::Window, Panel1->palette().color(QPalette::Button)},
-                        {QPalette::WindowText, red},
-                        bevelLight,
-                        bevelShade});
-    Panel1->setFont(DesignedFont(11, true));
-    for (QLabel* label : {Label1, Label2, StaticText1, Label5, Label6, Label7, Label8, Label9}) {
-        SetColours(label, {{QPalette::WindowText, label == Label8 ? red : black}});
-        label->setFont(DesignedFont(13, label == Label8));
+    SetColours(m_ui->Panel1, {{QPalette::Window, m_ui->Panel1->palette().color(QPalette::Button)},
+                              {QPalette::WindowText, red},
+                              bevelLight,
+                              bevelShade});
+    m_ui->Panel1->setFont(DesignedFont(11, true));
+    for (QLabel* label : {m_ui->Label1, m_ui->Label2, m_ui->StaticText1, m_ui->Label5, m_ui->Label6, m_ui->Label7,
+                          m_ui->Label8, m_ui->Label9}) {
+        SetColours(label, {{QPalette::WindowText, label == m_ui->Label8 ? red : black}});
+        label->setFont(DesignedFont(13, label == m_ui->Label8));
     }
 
     const struct {
@@ -160,15 +163,15 @@ void TOrvanaForm::applyDesignedLook()
         QColor text;
         int pixels;
     } results[] = {
-        {ConceptionDatePanel, ConceptionDateStatic, resultGreen, black, 13},
-        {SecondTrimesterPanel, SecondTrimesterStatic, resultGreen, green, 13},
-        {BornNowPanel, ThirdTrimesterStatic, resultGreen, blue, 13},
-        {BetweenDateFromPanel, BetweenDateFromStatic, resultGreen, blue, 13},
-        {BetweenDateToPanel, BetweenDateToStatic, resultGreen, blue, 13},
-        {HowManyWeeksPanel, HowManyWeeksStatic, resultGreen, black, 13},
-        {HowManyWeeksLeftPanel, HowManyWeeksLeftStatic, resultGreen, red, 13},
-        {ExpectedDatePanel, ExpectedDateStatic, black, yellow, 13},
-        {Panel3, BabySign, resultGreen, red, 16},
+        {m_ui->ConceptionDatePanel, m_ui->ConceptionDateStatic, resultGreen, black, 13},
+        {m_ui->SecondTrimesterPanel, m_ui->SecondTrimesterStatic, resultGreen, green, 13},
+        {m_ui->BornNowPanel, m_ui->ThirdTrimesterStatic, resultGreen, blue, 13},
+        {m_ui->BetweenDateFromPanel, m_ui->BetweenDateFromStatic, resultGreen, blue, 13},
+        {m_ui->BetweenDateToPanel, m_ui->BetweenDateToStatic, resultGreen, blue, 13},
+        {m_ui->HowManyWeeksPanel, m_ui->HowManyWeeksStatic, resultGreen, black, 13},
+        {m_ui->HowManyWeeksLeftPanel, m_ui->HowManyWeeksLeftStatic, resultGreen, red, 13},
+        {m_ui->ExpectedDatePanel, m_ui->ExpectedDateStatic, black, yellow, 13},
+        {m_ui->Panel3, m_ui->BabySign, resultGreen, red, 16},
     };
     for (const auto& result : results) {
         SetColours(result.panel, {{QPalette::Window, result.background}, bevelLight, bevelShade});
@@ -177,7 +180,7 @@ void TOrvanaForm::applyDesignedLook()
         result.panel->setAutoFillBackground(true);
         result.result->setAutoFillBackground(true);
     }
-    for (QWidget* filled : std::initializer_list<QWidget*>{centralwidget, Panel2, Panel1})
+    for (QWidget* filled : std::initializer_list<QWidget*>{m_ui->centralwidget, m_ui->Panel2, m_ui->Panel1})
         filled->setAutoFillBackground(true);
 }
 
@@ -192,21 +195,21 @@ void TOrvanaForm::FormCreate()
     // Values other than 0 and 1 are kept but applied to nothing.
     if (m_state.stayOnTopValue == 1) {
         setStayOnTop(false);
-        Stayontop1->setChecked(false);
+        m_ui->Stayontop1->setChecked(false);
     }
     if (m_state.stayOnTopValue == 0) {
         setStayOnTop(true);
-        Stayontop1->setChecked(true);
+        m_ui->Stayontop1->setChecked(true);
     }
     TrayIcon1->setIconList(ImageList1);
     TrayIcon1->setCycleInterval(500);
     if (m_state.flashingIconValue == 1) {
         TrayIcon1->setCycleIcons(true);
-        FlashingIcon1->setChecked(true);
+        m_ui->FlashingIcon1->setChecked(true);
     }
     if (m_state.flashingIconValue == 0) {
         TrayIcon1->setCycleIcons(false);
-        FlashingIcon1->setChecked(false);
+        m_ui->FlashingIcon1->setChecked(false);
     }
 
     DateValue date = Clock::today();
@@ -218,11 +221,12 @@ void TOrvanaForm::FormCreate()
             date = *saved;
         });
     }
-    MCal->setDate(date);
+    m_ui->MCal->setDate(date);
     computeAndShow(false);
-    for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label5),
-                           static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8),
-                           static_cast<QWidget*>(Label9)})
+    for (QWidget* label :
+         {static_cast<QWidget*>(m_ui->Label1), static_cast<QWidget*>(m_ui->Label2), static_cast<QWidget*>(m_ui->Label5),
+          static_cast<QWidget*>(m_ui->Label6), static_cast<QWidget*>(m_ui->Label7), static_cast<QWidget*>(m_ui->Label8),
+          static_cast<QWidget*>(m_ui->Label9)})
         label->setVisible(true);
 }
 
@@ -235,7 +239,7 @@ void TOrvanaForm::showEvent(QShowEvent* event)
 
 void TOrvanaForm::FormShow()
 {
-    MCal->setFocus();
+    m_ui->MCal->setFocus();
 }
 
 void TOrvanaForm::onFocusWindowChanged(QWindow* focusWindow)
@@ -262,28 +266,28 @@ void TOrvanaForm::PD2Change()
 
 void TOrvanaForm::McalDayChange()
 {
-    m_state.savedDateText = ShortDateText::write(MCal->Date());
+    m_state.savedDateText = ShortDateText::write(m_ui->MCal->Date());
     PD2Change();
 }
 
 void TOrvanaForm::computeAndShow(bool withSign)
 {
-    m_state.results = ComputeGestation(MCal->Date(), Clock::today(), withSign, m_state.results.signText);
+    m_state.results = ComputeGestation(m_ui->MCal->Date(), Clock::today(), withSign, m_state.results.signText);
     ShowResults(m_state.results, withSign);
 }
 
 void TOrvanaForm::ShowResults(const GestationResults& r, bool withSign)
 {
-    ConceptionDateStatic->setText(DateText("dd mmmm yyyy", r.conceptionDate));
-    SecondTrimesterStatic->setText(DateText("dd mmmm yyyy", r.secondTrimesterDate));
-    ThirdTrimesterStatic->setText(DateText("dd mmmm yyyy", r.thirdTrimesterDate));
-    BetweenDateFromStatic->setText(DateText("dd mmmm yyyy", r.arrivalFromDate));
-    BetweenDateToStatic->setText(DateText("dd mmmm yyyy", r.arrivalToDate));
-    HowManyWeeksStatic->setText(QString::fromStdString(r.pregnantLine));
-    HowManyWeeksLeftStatic->setText(QString::fromStdString(r.leftLine));
-    ExpectedDateStatic->setText(DateText("dddd dd mmmm yyyy", r.deliveryDate));
+    m_ui->ConceptionDateStatic->setText(DateText("dd mmmm yyyy", r.conceptionDate));
+    m_ui->SecondTrimesterStatic->setText(DateText("dd mmmm yyyy", r.secondTrimesterDate));
+    m_ui->ThirdTrimesterStatic->setText(DateText("dd mmmm yyyy", r.thirdTrimesterDate));
+    m_ui->BetweenDateFromStatic->setText(DateText("dd mmmm yyyy", r.arrivalFromDate));
+    m_ui->BetweenDateToStatic->setText(DateText("dd mmmm yyyy", r.arrivalToDate));
+    m_ui->HowManyWeeksStatic->setText(QString::fromStdString(r.pregnantLine));
+    m_ui->HowManyWeeksLeftStatic->setText(QString::fromStdString(r.leftLine));
+    m_ui->ExpectedDateStatic->setText(DateText("dddd dd mmmm yyyy", r.deliveryDate));
     if (withSign)
-        BabySign->setText(QString::fromStdString(r.signText));
+        m_ui->BabySign->setText(QString::fromStdString(r.signText));
     if (r.isDDay)
         m_services.sound().play(QStringLiteral("sound1"));
 }
@@ -362,7 +366,7 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 void TOrvanaForm::Exit1Click()
 {
     // A failing write leaves the program open as it was; the user can try again.
-    if (!RunGuarded(m_services.boxes(), this, [this] { SettingsStore::write(*this, MCal->Date(), m_state); }))
+    if (!RunGuarded(m_services.boxes(), this, [this] { SettingsStore::write(*this, m_ui->MCal->Date(), m_state); }))
         return;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -393,12 +397,12 @@ void TOrvanaForm::TrayIcon1Click()
 
 void TOrvanaForm::Stayontop1Click()
 {
-    if (Stayontop1->isChecked()) {
-        Stayontop1->setChecked(false);
+    if (m_ui->Stayontop1->isChecked()) {
+        m_ui->Stayontop1->setChecked(false);
         setStayOnTop(false);
         m_state.stayOnTopValue = 1;
     } else {
-        Stayontop1->setChecked(true);
+        m_ui->Stayontop1->setChecked(true);
         setStayOnTop(true);
         m_state.stayOnTopValue = 0;
     }
@@ -406,13 +410,13 @@ void TOrvanaForm::Stayontop1Click()
 
 void TOrvanaForm::FlashingIcon1Click()
 {
-    if (FlashingIcon1->isChecked()) {
+    if (m_ui->FlashingIcon1->isChecked()) {
         TrayIcon1->setCycleIcons(false);
-        FlashingIcon1->setChecked(false);
+        m_ui->FlashingIcon1->setChecked(false);
         m_state.flashingIconValue = 0;
     } else {
         TrayIcon1->setCycleIcons(true);
-        FlashingIcon1->setChecked(true);
+        m_ui->FlashingIcon1->setChecked(true);
         m_state.flashingIconValue = 1;
     }
 }

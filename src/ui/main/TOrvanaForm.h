@@ -1,17 +1,23 @@
 #pragma once
 
 #include "components/WebUpdate.h"
+#include "dates/DateValue.h"
 #include "ui/main/ModuleState.h"
-#include "ui_TOrvanaForm.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
+class QAction;
 class QMenu;
+
+namespace Ui {
+class TOrvanaForm;
+}
 
 namespace orvana {
 
@@ -26,7 +32,7 @@ class Tform_Message;
 
 // The main window: the calendar for the first day of the last period and every result that follows. Its controls
 // keep their designed names (see docs/NAMES.md) and are its own: others reach them by object name.
-class TOrvanaForm : public QMainWindow, private Ui::TOrvanaForm {
+class TOrvanaForm : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -84,6 +90,7 @@ private:
     void setStayOnTop(bool onTop);
 
     Services& m_services;
+    std::unique_ptr<Ui::TOrvanaForm> m_ui;
     ModuleState m_state;
 
     // The tray icon, its menu and its two pictures: the face and an empty one, so that flashing

@@ -1,20 +1,28 @@
 #pragma once
 
-#include "ui_Tform_Message.h"
-
 #include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class Tform_Message;
+}
 
 namespace orvana {
 
 // The small borderless window that says an update check is under way.
-class Tform_Message : public QWidget, private Ui::Tform_Message {
+class Tform_Message : public QWidget {
     Q_OBJECT
 
 public:
     explicit Tform_Message(QWidget* parent = nullptr);
+    ~Tform_Message() override;
 
     // Shows the caption, centred on the screen and painted before the caller blocks on the network.
     void showMessage(const QString& caption);
+
+private:
+    std::unique_ptr<Ui::Tform_Message> m_ui;
 };
 
 } // namespace orvana
