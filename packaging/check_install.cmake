@@ -8,16 +8,16 @@ file(REMOVE_RECURSE ${root})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${root})
 
 expect_file(${root}/bin/orvana)
-foreach(lib orvana_core orvana_sound orvana_print orvana_update)
+foreach(lib orvana_components orvana_ui orvana_sound orvana_print orvana_update)
   file(GLOB found ${root}/lib*/orvana/lib${lib}.so)
   if(NOT found)
     message(FATAL_ERROR "lib${lib}.so is not installed beside the other modules")
   endif()
 endforeach()
-# The program finds its core library through its run path, not through the build tree.
+# The program finds its libraries through its run path, not through the build tree.
 execute_process(COMMAND ldd ${root}/bin/orvana OUTPUT_VARIABLE ldd_out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR ldd_out MATCHES "not found" OR NOT ldd_out MATCHES "liborvana_core.so => ${root}/[^\n]*orvana/liborvana_core.so")
-  message(FATAL_ERROR "the installed program does not load its installed core library:\n${ldd_out}")
+if(NOT rc EQUAL 0 OR ldd_out MATCHES "not found" OR NOT ldd_out MATCHES "liborvana_ui.so => ${root}/[^\n]*orvana/liborvana_ui.so")
+  message(FATAL_ERROR "the installed program does not load its installed libraries:\n${ldd_out}")
 endif()
 
 set(desktop ${root}/share/applications/${APP_ID}.desktop)

@@ -18,7 +18,7 @@ archive=$scratch/archive
 mkdir -p "$archive/prefix/bin" "$archive/prefix/lib/orvana"
 program 2.74 >"$archive/prefix/bin/orvana"
 chmod +x "$archive/prefix/bin/orvana"
-echo "library of 2.74" >"$archive/prefix/lib/orvana/liborvana_core.so"
+echo "library of 2.74" >"$archive/prefix/lib/orvana/liborvana_ui.so"
 echo "package of 2.74" >"$archive/orvana_2.74_amd64.deb"
 cp "$source_dir/tools/installer/install.sh" "$archive/"
 echo 2.74 >"$archive/version"
@@ -31,11 +31,11 @@ export HOME=$scratch/user
 mkdir -p "$HOME/.local/bin" "$HOME/.local/lib/orvana"
 program 2.73 >"$HOME/.local/bin/orvana"
 chmod +x "$HOME/.local/bin/orvana"
-echo "library of 2.73" >"$HOME/.local/lib/orvana/liborvana_core.so"
-exec 5<"$HOME/.local/lib/orvana/liborvana_core.so" # as the running 2.73 holds it
+echo "library of 2.73" >"$HOME/.local/lib/orvana/liborvana_ui.so"
+exec 5<"$HOME/.local/lib/orvana/liborvana_ui.so" # as the running 2.73 holds it
 "$scratch/orvana-2.74.run" --quiet >"$scratch/out" 2>&1 || fail "the installer failed: $(cat "$scratch/out")"
 [ "$("$HOME/.local/bin/orvana")" = "Orvana 2.74" ] || fail "the program was not replaced"
-[ "$(cat "$HOME/.local/lib/orvana/liborvana_core.so")" = "library of 2.74" ] || fail "the library was not replaced"
+[ "$(cat "$HOME/.local/lib/orvana/liborvana_ui.so")" = "library of 2.74" ] || fail "the library was not replaced"
 [ "$(cat <&5)" = "library of 2.73" ] || fail "the file a running program holds was overwritten in place"
 grep -qx "Orvana 2.74 is installed" "$scratch/out" || fail "the user is not told: $(cat "$scratch/out")"
 [ -z "$(find "$HOME/.local" -name '*.orvana-new')" ] || fail "half-installed files left behind"

@@ -150,7 +150,7 @@ step "the update: Check for updates, Yes, OK"
 cp "$scratch/good.run" "$site/orvana/orvana-2.74.run"
 check_for_updates
 # The installer runs on its own after the check; its last file in place, the new title is in the library.
-for _ in $(seq 600); do grep -q "Orvana v2\.74" "$HOME/.local/lib/orvana/liborvana_core.so" && break; sleep 0.2; done
+for _ in $(seq 600); do grep -q "Orvana v2\.74" "$HOME/.local/lib/orvana/liborvana_ui.so" && break; sleep 0.2; done
 sleep 1
 [ "$(installed_version)" = 2.74 ] || fail "the installed program is still $(installed_version)"
 kill "$app"

@@ -503,10 +503,12 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
 void TestPrintReport::coreDoesNotNeedPrintSupport()
 {
     const QString bin = QStringLiteral(ORVANA_BINARY_DIR "/bin/");
-    const QString core = test::RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_core.so"});
+    for (const char* library : {"orvana", "liborvana_ui.so", "liborvana_components.so"}) {
+        const QString needed = test::RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + library});
+        QVERIFY2(needed.contains(QStringLiteral("NEEDED")), qPrintable(needed));
+        QVERIFY2(!needed.contains(QStringLiteral("PrintSupport")), library);
+    }
     const QString module = test::RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), bin + "liborvana_print.so"});
-    QVERIFY2(core.contains(QStringLiteral("libQt6Widgets")), qPrintable(core));
-    QVERIFY(!core.contains(QStringLiteral("PrintSupport")));
     QVERIFY2(module.contains(QStringLiteral("libQt6PrintSupport")), qPrintable(module));
 }
 
