@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-qpa-plugins libqt6svg6 libgl-dev
-  libsodium-dev libssl-dev minisign libbenchmark-dev
+  libsodium-dev libssl-dev minisign libbenchmark-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
   openbox x11-utils xsel dbus at-spi2-core pulseaudio pulseaudio-utils python3-pyatspi gir1.2-atspi-2.0

@@ -1,51 +1,47 @@
 #include "dates/FormatDate.h"
+#include "support/GTestSupport.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace orvana;
 
-class TestDates : public QObject {
-    Q_OBJECT
-private slots:
-    void knownDays_data();
-    void knownDays();
-    void roundTripEveryDayOfRange();
-    void formatDate_data();
-    void formatDate();
+namespace {
+
+struct KnownDay {
+    std::string name;
+    int year;
+    int month;
+    int day;
+    DateValue value;
+    int weekday;
+    friend void PrintTo(const KnownDay& d, std::ostream* os) { *os << d.name; }
 };
 
-void TestDates::knownDays_data()
+class KnownDays : public testing::TestWithParam<KnownDay> {};
+
+TEST_P(KnownDays, ValueCivilAndWeekday)
 {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<int>("day");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("weekday");
-    QTest::newRow("day zero") << 1899 << 12 << 30 << 0.0 << 6;
-    QTest::newRow("design date of the calendar") << 2005 << 5 << 19 << 38491.0 << 4;
-    QTest::newRow("first day of year 1") << 1 << 1 << 1 << -693593.0 << 1;
-    QTest::newRow("last day of 9999") << 9999 << 12 << 31 << 2958465.0 << 5;
-    QTest::newRow("leap day 2000") << 2000 << 2 << 29 << 36585.0 << 2;
+    const KnownDay& row = GetParam();
+    EXPECT_EQ(DateFromCivil(row.year, row.month, row.day), row.value);
+    EXPECT_EQ(CivilFromDate(row.value), (CivilDate{row.year, row.month, row.day}));
+    EXPECT_EQ(DayOfWeek(row.value), row.weekday);
 }
 
-void TestDates::knownDays()
-{
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(int, day);
-    QFETCH(double, value);
-    QCOMPARE(DateFromCivil(year, month, day), value);
-    QCOMPARE(CivilFromDate(value), (CivilDate{year, month, day}));
-    QTEST(DayOfWeek(value), "weekday");
-}
+INSTANTIATE_TEST_SUITE_P(Dates, KnownDays,
+                         testing::Values(KnownDay{"day zero", 1899, 12, 30, 0.0, 6},
+                                         KnownDay{"design date of the calendar", 2005, 5, 19, 38491.0, 4},
+                                         KnownDay{"first day of year 1", 1, 1, 1, -693593.0, 1},
+                                         KnownDay{"last day of 9999", 9999, 12, 31, 2958465.0, 5},
+                                         KnownDay{"leap day 2000", 2000, 2, 29, 36585.0, 2}),
+                         [](const testing::TestParamInfo<KnownDay>& info) { return testName(info.param.name); });
 
-void TestDates::roundTripEveryDayOfRange()
+TEST(Dates, RoundTripEveryDayOfRange)
 {
     CivilDate expected{1, 1, 1};
     for (DateValue v = kMinDateValue; v <= kMaxDateValue; ++v) {
-        const CivilDate c = CivilFromDate(v);
-        if (!(c == expected))
-            QFAIL(qPrintable(QStringLiteral("day %1 gave %2-%3-%4").arg(v).arg(c.year).arg(c.month).arg(c.day)));
+        ASSERT_EQ(CivilFromDate(v), expected) << "day " << v;
         if (++expected.day > DaysInMonth(expected.year, expected.month)) {
             expected.day = 1;
             if (++expected.month > 12) {
@@ -54,31 +50,29 @@ void TestDates::roundTripEveryDayOfRange()
             }
         }
     }
-    QCOMPARE(expected, (CivilDate{10000, 1, 1}));
+    EXPECT_EQ(expected, (CivilDate{10000, 1, 1}));
 }
 
-void TestDates::formatDate_data()
+struct Pattern {
+    std::string name;
+    std::string pattern;
+    std::string text;
+    friend void PrintTo(const Pattern& p, std::ostream* os) { *os << p.name; }
+};
+
+class FormatDates : public testing::TestWithParam<Pattern> {};
+
+TEST_P(FormatDates, Text)
 {
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("main window") << "dd mmmm yyyy"
-                                 << "05 June 2024";
-    QTest::newRow("delivery") << "dddd dd mmmm yyyy"
-                              << "Wednesday 05 June 2024";
-    QTest::newRow("report") << "dddd d mmmm yyyy"
-                            << "Wednesday 5 June 2024";
-    QTest::newRow("sign lookup") << "mmdd"
-                                 << "0605";
-    QTest::newRow("other characters copied") << "d/mm/yyyy (x)"
-                                             << "5/06/2024 (x)";
+    EXPECT_EQ(FormatDate(GetParam().pattern, DateFromCivil(2024, 6, 5), DateNames::english()), GetParam().text);
 }
 
-void TestDates::formatDate()
-{
-    QFETCH(QString, pattern);
-    QTEST(QString::fromStdString(FormatDate(pattern.toStdString(), DateFromCivil(2024, 6, 5), DateNames::english())),
-          "text");
-}
+INSTANTIATE_TEST_SUITE_P(Patterns, FormatDates,
+                         testing::Values(Pattern{"main window", "dd mmmm yyyy", "05 June 2024"},
+                                         Pattern{"delivery", "dddd dd mmmm yyyy", "Wednesday 05 June 2024"},
+                                         Pattern{"report", "dddd d mmmm yyyy", "Wednesday 5 June 2024"},
+                                         Pattern{"sign lookup", "mmdd", "0605"},
+                                         Pattern{"other characters copied", "d/mm/yyyy (x)", "5/06/2024 (x)"}),
+                         [](const testing::TestParamInfo<Pattern>& info) { return testName(info.param.name); });
 
-QTEST_APPLESS_MAIN(TestDates)
-#include "tst_dates.moc"
+} // namespace

@@ -1,8 +1,12 @@
 #include "dates/IntegerText.h"
+#include "support/GTestSupport.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 using namespace orvana;
 
@@ -12,104 +16,79 @@ constexpr std::int32_t kInvalid = 4242; // a default no row produces on its own
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-} // namespace
-
-class TestIntegerText : public QObject {
-    Q_OBJECT
-private slots:
-    void parse_data();
-    void parse();
-    void everyValueRoundTripsThroughDecimalAndHex();
+struct ParseCase {
+    std::string name;
+    std::string text;
+    bool valid;
+    std::int32_t value;
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 };
 
-void TestIntegerText::parse_data()
+class Parse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, Text)
 {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("value");
-
-    QTest::newRow("one") << QByteArray("1") << true << 1;
-    QTest::newRow("zero") << QByteArray("0") << true << 0;
-    QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
-    QTest::newRow("negative") << QByteArray("-5") << true << -5;
-    QTest::newRow("plus sign") << QByteArray("+7") << true << 7;
-    QTest::newRow("leading blanks") << QByteArray("   12") << true << 12;
-    QTest::newRow("blanks before sign") << QByteArray("  -12") << true << -12;
-    QTest::newRow("max") << QByteArray("2147483647") << true << kMax;
-    QTest::newRow("min") << QByteArray("-2147483648") << true << kMin;
-    QTest::newRow("max with leading zeros") << QByteArray("0002147483647") << true << kMax;
-
-    QTest::newRow("dollar hex") << QByteArray("$1") << true << 1;
-    QTest::newRow("dollar hex lower digits") << QByteArray("$ff") << true << 255;
-    QTest::newRow("x hex") << QByteArray("x10") << true << 16;
-    QTest::newRow("X hex") << QByteArray("X10") << true << 16;
-    QTest::newRow("0x hex after blank") << QByteArray(" 0x1F") << true << 31;
-    QTest::newRow("0X hex mixed case") << QByteArray("0X1f") << true << 31;
-    QTest::newRow("negative hex") << QByteArray("-$10") << true << -16;
-    QTest::newRow("plus hex") << QByteArray("+0x10") << true << 16;
-    QTest::newRow("hex max positive") << QByteArray("$7FFFFFFF") << true << kMax;
-    QTest::newRow("hex wraps to min") << QByteArray("$80000000") << true << kMin;
-    QTest::newRow("hex all ones is -1") << QByteArray("$FFFFFFFF") << true << -1;
-    QTest::newRow("negated all ones is 1") << QByteArray("-$FFFFFFFF") << true << 1;
-    QTest::newRow("negated min stays min") << QByteArray("-0x80000000") << true << kMin;
-    QTest::newRow("hex leading zeros beyond 8 digits") << QByteArray("$000000000001") << true << 1;
-
-    QTest::newRow("empty") << QByteArray("") << false << 0;
-    QTest::newRow("blank only") << QByteArray(" ") << false << 0;
-    QTest::newRow("letters") << QByteArray("abc") << false << 0;
-    QTest::newRow("trailing blank") << QByteArray("1 ") << false << 0;
-    QTest::newRow("trailing letter") << QByteArray("12a") << false << 0;
-    QTest::newRow("sign only") << QByteArray("-") << false << 0;
-    QTest::newRow("double sign") << QByteArray("--1") << false << 0;
-    QTest::newRow("blank after sign") << QByteArray("- 1") << false << 0;
-    QTest::newRow("tab is not a blank") << QByteArray("\t1") << false << 0;
-    QTest::newRow("decimal point") << QByteArray("1.0") << false << 0;
-    QTest::newRow("above max") << QByteArray("2147483648") << false << 0;
-    QTest::newRow("below min") << QByteArray("-2147483649") << false << 0;
-    QTest::newRow("far above max") << QByteArray("99999999999999999999") << false << 0;
-    QTest::newRow("dollar alone") << QByteArray("$") << false << 0;
-    QTest::newRow("0x alone") << QByteArray("0x") << false << 0;
-    QTest::newRow("x alone") << QByteArray("-x") << false << 0;
-    QTest::newRow("hex digit outside range") << QByteArray("$1G") << false << 0;
-    QTest::newRow("hex above 32 bits") << QByteArray("$100000000") << false << 0;
-    QTest::newRow("hex far above 32 bits") << QByteArray("0xFFFFFFFFFFFFFFFF") << false << 0;
-    QTest::newRow("hex digits without prefix") << QByteArray("1F") << false << 0;
-    QTest::newRow("two prefixes") << QByteArray("$0x1") << false << 0;
-    QTest::newRow("prefix after zero") << QByteArray("00x1") << false << 0;
-    QTest::newRow("embedded zero byte") << QByteArray("1\0"
-                                                      "2",
-                                                      3)
-                                        << false << 0;
-}
-
-void TestIntegerText::parse()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(bool, valid);
-    QFETCH(int, value);
-
-    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
-    const std::optional<std::int32_t> parsed = ParseIntegerText(view);
-    QCOMPARE(parsed.has_value(), valid);
-    if (valid) {
-        QCOMPARE(*parsed, value);
-        QCOMPARE(ReadIntegerText(view, kInvalid), value);
+    const ParseCase& row = GetParam();
+    const std::optional<std::int32_t> parsed = ParseIntegerText(row.text);
+    ASSERT_EQ(parsed.has_value(), row.valid);
+    if (row.valid) {
+        EXPECT_EQ(*parsed, row.value);
+        EXPECT_EQ(ReadIntegerText(row.text, kInvalid), row.value);
     } else {
-        QCOMPARE(ReadIntegerText(view, kInvalid), kInvalid);
+        EXPECT_EQ(ReadIntegerText(row.text, kInvalid), kInvalid);
     }
 }
 
-void TestIntegerText::everyValueRoundTripsThroughDecimalAndHex()
+INSTANTIATE_TEST_SUITE_P(
+    Valid, Parse,
+    testing::Values(ParseCase{"one", "1", true, 1}, ParseCase{"zero", "0", true, 0},
+                    ParseCase{"leading zeros", "007", true, 7}, ParseCase{"negative", "-5", true, -5},
+                    ParseCase{"plus sign", "+7", true, 7}, ParseCase{"leading blanks", "   12", true, 12},
+                    ParseCase{"blanks before sign", "  -12", true, -12}, ParseCase{"max", "2147483647", true, kMax},
+                    ParseCase{"min", "-2147483648", true, kMin},
+                    ParseCase{"max with leading zeros", "0002147483647", true, kMax},
+
+                    ParseCase{"dollar hex", "$1", true, 1}, ParseCase{"dollar hex lower digits", "$ff", true, 255},
+                    ParseCase{"x hex", "x10", true, 16}, ParseCase{"X hex", "X10", true, 16},
+                    ParseCase{"0x hex after blank", " 0x1F", true, 31},
+                    ParseCase{"0X hex mixed case", "0X1f", true, 31}, ParseCase{"negative hex", "-$10", true, -16},
+                    ParseCase{"plus hex", "+0x10", true, 16}, ParseCase{"hex max positive", "$7FFFFFFF", true, kMax},
+                    ParseCase{"hex wraps to min", "$80000000", true, kMin},
+                    ParseCase{"hex all ones is -1", "$FFFFFFFF", true, -1},
+                    ParseCase{"negated all ones is 1", "-$FFFFFFFF", true, 1},
+                    ParseCase{"negated min stays min", "-0x80000000", true, kMin},
+                    ParseCase{"hex leading zeros beyond 8 digits", "$000000000001", true, 1}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return testName(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, Parse,
+    testing::Values(ParseCase{"empty", "", false, 0}, ParseCase{"blank only", " ", false, 0},
+                    ParseCase{"letters", "abc", false, 0}, ParseCase{"trailing blank", "1 ", false, 0},
+                    ParseCase{"trailing letter", "12a", false, 0}, ParseCase{"sign only", "-", false, 0},
+                    ParseCase{"double sign", "--1", false, 0}, ParseCase{"blank after sign", "- 1", false, 0},
+                    ParseCase{"tab is not a blank", "\t1", false, 0}, ParseCase{"decimal point", "1.0", false, 0},
+                    ParseCase{"above max", "2147483648", false, 0}, ParseCase{"below min", "-2147483649", false, 0},
+                    ParseCase{"far above max", "99999999999999999999", false, 0},
+                    ParseCase{"dollar alone", "$", false, 0}, ParseCase{"0x alone", "0x", false, 0},
+                    ParseCase{"x alone", "-x", false, 0}, ParseCase{"hex digit outside range", "$1G", false, 0},
+                    ParseCase{"hex above 32 bits", "$100000000", false, 0},
+                    ParseCase{"hex far above 32 bits", "0xFFFFFFFFFFFFFFFF", false, 0},
+                    ParseCase{"hex digits without prefix", "1F", false, 0}, ParseCase{"two prefixes", "$0x1", false, 0},
+                    ParseCase{"prefix after zero", "00x1", false, 0},
+                    ParseCase{"embedded zero byte", std::string{'1', '\0', '2'}, false, 0}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return testName(info.param.name); });
+
+TEST(IntegerText, EveryValueRoundTripsThroughDecimalAndHex)
 {
     // What the store writes (decimal text) must read back as itself, and the hex of the same bits too.
     const std::int32_t samples[] = {kMin, kMin + 1, -65536, -1, 0, 1, 9, 10, 255, 620, 65535, kMax - 1, kMax};
     for (const std::int32_t v : samples) {
-        const QByteArray decimal = QByteArray::number(v);
-        QCOMPARE(ParseIntegerText(decimal.toStdString()), std::optional<std::int32_t>(v));
-        const QByteArray hex = "$" + QByteArray::number(static_cast<quint32>(v), 16).toUpper();
-        QCOMPARE(ParseIntegerText(hex.toStdString()), std::optional<std::int32_t>(v));
+        SCOPED_TRACE(v);
+        EXPECT_EQ(ParseIntegerText(std::to_string(v)), std::optional<std::int32_t>(v));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "$%" PRIX32, static_cast<std::uint32_t>(v));
+        EXPECT_EQ(ParseIntegerText(hex), std::optional<std::int32_t>(v)) << hex;
     }
 }
 
-QTEST_APPLESS_MAIN(TestIntegerText)
-#include "tst_integertext.moc"
+} // namespace

@@ -1,109 +1,101 @@
 #include "dates/FormatDate.h"
 #include "gestation/GestationResults.h"
+#include "support/GTestSupport.h"
 
-#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace orvana;
 
-class TestGestation : public QObject {
-    Q_OBJECT
-private slots:
-    void edgeCases_data();
-    void edgeCases();
-    void countText_data();
-    void countText();
-    void signBoundaries_data();
-    void signBoundaries();
-    void signOutsideTable();
-    void withoutSignKeepsPreviousSign();
-    void milestonesAcrossYearBoundary();
-    void leapDayDelivery();
+namespace {
+
+struct EdgeCase {
+    int elapsed;
+    int weeksPregnant;
+    int daysPregnant;
+    int weeksLeft;
+    int daysLeft;
+    std::string pregnantLine;
+    std::string leftLine;
+    bool dDay;
+    bool overdue;
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << "elapsed " << c.elapsed; }
 };
 
-void TestGestation::edgeCases_data()
-{
-    QTest::addColumn<int>("elapsed");
-    QTest::addColumn<int>("weeksPregnant");
-    QTest::addColumn<int>("daysPregnant");
-    QTest::addColumn<int>("weeksLeft");
-    QTest::addColumn<int>("daysLeft");
-    QTest::addColumn<QString>("pregnantLine");
-    QTest::addColumn<QString>("leftLine");
-    QTest::addColumn<bool>("dDay");
-    QTest::addColumn<bool>("overdue");
+const std::string toD = " days to 'D' day";
 
-    const QString toD = QStringLiteral(" days to 'D' day");
-    QTest::newRow("-10") << -10 << -1 << -3 << 40 << 10 << "-1 weeks and-3 Days"
-                         << "40 weeks and 10" + toD << false << false;
-    QTest::newRow("-7") << -7 << -1 << 0 << 41 << 0 << "-1 weeks and 0 Days"
-                        << "41 weeks and 0" + toD << false << false;
-    QTest::newRow("-3") << -3 << 0 << -3 << 39 << 10 << " 0 weeks and-3 Days"
-                        << "39 weeks and 10" + toD << false << false;
-    QTest::newRow("0") << 0 << 0 << 0 << 40 << 0 << " 0 weeks and 0 Days"
-                       << "40 weeks and 0" + toD << false << false;
-    QTest::newRow("1") << 1 << 0 << 1 << 39 << 6 << " 0 weeks and 1 Days"
-                       << "39 weeks and 6" + toD << false << false;
-    QTest::newRow("7") << 7 << 1 << 0 << 39 << 0 << " 1 weeks and 0 Days"
-                       << "39 weeks and 0" + toD << false << false;
-    QTest::newRow("38") << 38 << 5 << 3 << 34 << 4 << " 5 weeks and 3 Days"
-                        << "34 weeks and 4" + toD << false << false;
-    QTest::newRow("84") << 84 << 12 << 0 << 28 << 0 << "12 weeks and 0 Days"
-                        << "28 weeks and 0" + toD << false << false;
-    QTest::newRow("90") << 90 << 12 << 6 << 27 << 1 << "12 weeks and 6 Days"
-                        << "27 weeks and 1" + toD << false << false;
-    QTest::newRow("273") << 273 << 39 << 0 << 1 << 0 << "39 weeks and 0 Days"
-                         << "1 weeks and 0" + toD << false << false;
-    QTest::newRow("279") << 279 << 39 << 6 << 0 << 1 << "39 weeks and 6 Days"
-                         << "0 weeks and 1" + toD << false << false;
-    QTest::newRow("280") << 280 << 40 << 0 << 0 << 0 << "40 weeks and 0 Days"
-                         << "Today is 'D' Day....." << true << false;
-    QTest::newRow("281") << 281 << 40 << 1 << -1 << 6 << "40 weeks and 1 Days"
-                         << "Your baby is now overdue..." << false << true;
-    QTest::newRow("300") << 300 << 42 << 6 << -3 << 1 << "42 weeks and 6 Days"
-                         << "Your baby is now overdue..." << false << true;
-}
+class EdgeCases : public testing::TestWithParam<EdgeCase> {};
 
-void TestGestation::edgeCases()
+TEST_P(EdgeCases, Compute)
 {
-    QFETCH(int, elapsed);
+    const EdgeCase& row = GetParam();
     const DateValue lmp = DateFromCivil(2024, 3, 1);
-    const GestationResults r = ComputeGestation(lmp, lmp + elapsed, true);
-    QCOMPARE(r.elapsedDays, elapsed);
-    QTEST(r.weeksPregnant, "weeksPregnant");
-    QTEST(r.daysPregnant, "daysPregnant");
-    QTEST(r.weeksLeft, "weeksLeft");
-    QTEST(r.daysLeft, "daysLeft");
-    QTEST(QString::fromStdString(r.pregnantLine), "pregnantLine");
-    QTEST(QString::fromStdString(r.leftLine), "leftLine");
-    QTEST(r.isDDay, "dDay");
-    QTEST(r.isOverdue, "overdue");
+    const GestationResults r = ComputeGestation(lmp, lmp + row.elapsed, true);
+    EXPECT_EQ(r.elapsedDays, row.elapsed);
+    EXPECT_EQ(r.weeksPregnant, row.weeksPregnant);
+    EXPECT_EQ(r.daysPregnant, row.daysPregnant);
+    EXPECT_EQ(r.weeksLeft, row.weeksLeft);
+    EXPECT_EQ(r.daysLeft, row.daysLeft);
+    EXPECT_EQ(r.pregnantLine, row.pregnantLine);
+    EXPECT_EQ(r.leftLine, row.leftLine);
+    EXPECT_EQ(r.isDDay, row.dDay);
+    EXPECT_EQ(r.isOverdue, row.overdue);
 }
 
-void TestGestation::countText_data()
+INSTANTIATE_TEST_SUITE_P(
+    Elapsed, EdgeCases,
+    testing::Values(EdgeCase{-10, -1, -3, 40, 10, "-1 weeks and-3 Days", "40 weeks and 10" + toD, false, false},
+                    EdgeCase{-7, -1, 0, 41, 0, "-1 weeks and 0 Days", "41 weeks and 0" + toD, false, false},
+                    EdgeCase{-3, 0, -3, 39, 10, " 0 weeks and-3 Days", "39 weeks and 10" + toD, false, false},
+                    EdgeCase{0, 0, 0, 40, 0, " 0 weeks and 0 Days", "40 weeks and 0" + toD, false, false},
+                    EdgeCase{1, 0, 1, 39, 6, " 0 weeks and 1 Days", "39 weeks and 6" + toD, false, false},
+                    EdgeCase{7, 1, 0, 39, 0, " 1 weeks and 0 Days", "39 weeks and 0" + toD, false, false},
+                    EdgeCase{38, 5, 3, 34, 4, " 5 weeks and 3 Days", "34 weeks and 4" + toD, false, false},
+                    EdgeCase{84, 12, 0, 28, 0, "12 weeks and 0 Days", "28 weeks and 0" + toD, false, false},
+                    EdgeCase{90, 12, 6, 27, 1, "12 weeks and 6 Days", "27 weeks and 1" + toD, false, false},
+                    EdgeCase{273, 39, 0, 1, 0, "39 weeks and 0 Days", "1 weeks and 0" + toD, false, false},
+                    EdgeCase{279, 39, 6, 0, 1, "39 weeks and 6 Days", "0 weeks and 1" + toD, false, false},
+                    EdgeCase{280, 40, 0, 0, 0, "40 weeks and 0 Days", "Today is 'D' Day.....", true, false},
+                    EdgeCase{281, 40, 1, -1, 6, "40 weeks and 1 Days", "Your baby is now overdue...", false, true},
+                    EdgeCase{300, 42, 6, -3, 1, "42 weeks and 6 Days", "Your baby is now overdue...", false, true}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return testName(std::to_string(info.param.elapsed)); });
+
+struct CountCase {
+    std::string name;
+    long long value;
+    int width;
+    std::string text;
+    friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CountTexts : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountTexts, Text)
 {
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("padded") << 5 << 2 << " 5";
-    QTest::newRow("exact width") << 12 << 2 << "12";
-    QTest::newRow("negative fills width") << -3 << 2 << "-3";
-    QTest::newRow("longer than width is not cut") << -12 << 2 << "-12";
-    QTest::newRow("width 0 never pads") << 7 << 0 << "7";
-    QTest::newRow("large") << 123456 << 2 << "123456";
+    EXPECT_EQ(CountText(GetParam().value, GetParam().width), GetParam().text);
 }
 
-void TestGestation::countText()
-{
-    QFETCH(int, value);
-    QFETCH(int, width);
-    QTEST(QString::fromStdString(CountText(value, width)), "text");
-}
+INSTANTIATE_TEST_SUITE_P(Widths, CountTexts,
+                         testing::Values(CountCase{"padded", 5, 2, " 5"}, CountCase{"exact width", 12, 2, "12"},
+                                         CountCase{"negative fills width", -3, 2, "-3"},
+                                         CountCase{"longer than width is not cut", -12, 2, "-12"},
+                                         CountCase{"width 0 never pads", 7, 0, "7"},
+                                         CountCase{"large", 123456, 2, "123456"}),
+                         [](const testing::TestParamInfo<CountCase>& info) { return testName(info.param.name); });
 
-void TestGestation::signBoundaries_data()
+struct SignCase {
+    std::string name;
+    int month;
+    int day;
+    std::string sign;
+    friend void PrintTo(const SignCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Both ends of every range of the table, and the leap day.
+std::vector<SignCase> signCases()
 {
-    QTest::addColumn<int>("month");
-    QTest::addColumn<int>("day");
-    QTest::addColumn<QString>("sign");
     const struct {
         int fromMonth, fromDay, toMonth, toDay;
         const char* sign;
@@ -114,68 +106,76 @@ void TestGestation::signBoundaries_data()
         {9, 23, 10, 22, "Libra"},      {10, 23, 11, 21, "Scorpio"}, {11, 22, 12, 21, "Sagittarius"},
         {12, 22, 12, 31, "Capricorn"},
     };
+    std::vector<SignCase> cases;
     for (const auto& r : ranges) {
-        QTest::addRow("%s from %d/%d", r.sign, r.fromDay, r.fromMonth) << r.fromMonth << r.fromDay << r.sign;
-        QTest::addRow("%s to %d/%d", r.sign, r.toDay, r.toMonth) << r.toMonth << r.toDay << r.sign;
+        const std::string sign = r.sign;
+        cases.push_back({sign + " from " + std::to_string(r.fromDay) + "/" + std::to_string(r.fromMonth), r.fromMonth,
+                         r.fromDay, sign});
+        cases.push_back(
+            {sign + " to " + std::to_string(r.toDay) + "/" + std::to_string(r.toMonth), r.toMonth, r.toDay, sign});
     }
-    QTest::newRow("leap day") << 2 << 29 << "Pisces";
+    cases.push_back({"leap day", 2, 29, "Pisces"});
+    return cases;
 }
 
-void TestGestation::signBoundaries()
+class SignBoundaries : public testing::TestWithParam<SignCase> {};
+
+TEST_P(SignBoundaries, Sign)
 {
-    QFETCH(int, month);
-    QFETCH(int, day);
+    const SignCase& row = GetParam();
     // A delivery on that day: the year is a leap year so that 29 February exists.
-    const DateValue delivery = DateFromCivil(2028, month, day);
+    const DateValue delivery = DateFromCivil(2028, row.month, row.day);
     const GestationResults r = ComputeGestation(delivery - 280, DateFromCivil(2028, 1, 1), true);
-    QTEST(QString::fromStdString(r.signText), "sign");
-    QCOMPARE(SignForMonthDay(month * 100 + day).value_or(""), r.signText);
+    EXPECT_EQ(r.signText, row.sign);
+    EXPECT_EQ(SignForMonthDay(row.month * 100 + row.day).value_or(""), r.signText);
 }
 
-void TestGestation::signOutsideTable()
+INSTANTIATE_TEST_SUITE_P(Ranges, SignBoundaries, testing::ValuesIn(signCases()),
+                         [](const testing::TestParamInfo<SignCase>& info) { return testName(info.param.name); });
+
+TEST(Gestation, SignOutsideTable)
 {
-    QVERIFY(!SignForMonthDay(100).has_value());
-    QVERIFY(!SignForMonthDay(1232).has_value());
-    QVERIFY(!SignForMonthDay(0).has_value());
-    QCOMPARE(SignForMonthDay(101).value_or(""), "Capricorn");
+    EXPECT_FALSE(SignForMonthDay(100).has_value());
+    EXPECT_FALSE(SignForMonthDay(1232).has_value());
+    EXPECT_FALSE(SignForMonthDay(0).has_value());
+    EXPECT_EQ(SignForMonthDay(101).value_or(""), "Capricorn");
 }
 
-void TestGestation::withoutSignKeepsPreviousSign()
+TEST(Gestation, WithoutSignKeepsPreviousSign)
 {
     const DateValue lmp = DateFromCivil(2024, 9, 1);
     const GestationResults first = ComputeGestation(lmp, lmp, false);
-    QVERIFY(first.signText.empty());
+    EXPECT_TRUE(first.signText.empty());
     const GestationResults withSign = ComputeGestation(lmp, lmp, true);
-    QCOMPARE(withSign.signText, "Gemini"); // 1 Sep 2024 + 280 = 8 Jun 2025
+    EXPECT_EQ(withSign.signText, "Gemini"); // 1 Sep 2024 + 280 = 8 Jun 2025
     const GestationResults later = ComputeGestation(lmp + 100, lmp + 3, false, withSign.signText);
-    QCOMPARE(later.signText, "Gemini");
+    EXPECT_EQ(later.signText, "Gemini");
 }
 
-void TestGestation::milestonesAcrossYearBoundary()
+TEST(Gestation, MilestonesAcrossYearBoundary)
 {
     const DateValue lmp = DateFromCivil(2023, 12, 20);
     const GestationResults r = ComputeGestation(lmp, DateFromCivil(2024, 1, 10), true);
-    QCOMPARE(CivilFromDate(r.conceptionDate), (CivilDate{2024, 1, 3}));
-    QCOMPARE(CivilFromDate(r.secondTrimesterDate), (CivilDate{2024, 3, 13}));
-    QCOMPARE(CivilFromDate(r.thirdTrimesterDate), (CivilDate{2024, 7, 3}));
-    QCOMPARE(CivilFromDate(r.arrivalFromDate), (CivilDate{2024, 9, 4}));
-    QCOMPARE(CivilFromDate(r.arrivalToDate), (CivilDate{2024, 10, 9}));
-    QCOMPARE(CivilFromDate(r.deliveryDate), (CivilDate{2024, 9, 25}));
-    QCOMPARE(r.elapsedDays, 21);
-    QCOMPARE(r.pregnantLine, " 3 weeks and 0 Days");
-    QCOMPARE(r.signText, "Libra");
-    QCOMPARE(FormatDate("dddd dd mmmm yyyy", r.deliveryDate, DateNames::english()), "Wednesday 25 September 2024");
+    EXPECT_EQ(CivilFromDate(r.conceptionDate), (CivilDate{2024, 1, 3}));
+    EXPECT_EQ(CivilFromDate(r.secondTrimesterDate), (CivilDate{2024, 3, 13}));
+    EXPECT_EQ(CivilFromDate(r.thirdTrimesterDate), (CivilDate{2024, 7, 3}));
+    EXPECT_EQ(CivilFromDate(r.arrivalFromDate), (CivilDate{2024, 9, 4}));
+    EXPECT_EQ(CivilFromDate(r.arrivalToDate), (CivilDate{2024, 10, 9}));
+    EXPECT_EQ(CivilFromDate(r.deliveryDate), (CivilDate{2024, 9, 25}));
+    EXPECT_EQ(r.elapsedDays, 21);
+    EXPECT_EQ(r.pregnantLine, " 3 weeks and 0 Days");
+    EXPECT_EQ(r.signText, "Libra");
+    EXPECT_EQ(FormatDate("dddd dd mmmm yyyy", r.deliveryDate, DateNames::english()), "Wednesday 25 September 2024");
 }
 
-void TestGestation::leapDayDelivery()
+TEST(Gestation, LeapDayDelivery)
 {
     // 29 February 2024 as the delivery date: 25 May 2023 + 280.
     const DateValue lmp = DateFromCivil(2023, 5, 25);
     const GestationResults r = ComputeGestation(lmp, lmp, true);
-    QCOMPARE(CivilFromDate(r.deliveryDate), (CivilDate{2024, 2, 29}));
-    QCOMPARE(FormatDate("mmdd", r.deliveryDate, DateNames::english()), "0229");
-    QCOMPARE(r.signText, "Pisces");
+    EXPECT_EQ(CivilFromDate(r.deliveryDate), (CivilDate{2024, 2, 29}));
+    EXPECT_EQ(FormatDate("mmdd", r.deliveryDate, DateNames::english()), "0229");
+    EXPECT_EQ(r.signText, "Pisces");
 }
 
-QTEST_APPLESS_MAIN(TestGestation)
-#include "tst_gestation.moc"
+} // namespace
