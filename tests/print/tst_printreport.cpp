@@ -1,12 +1,11 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/print/CurrentPrinter.h"
-#include "components/print/PrintDialog.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
+#include "components/Printing.h"
 #include "gestation/GestationResults.h"
+#include "support/QueuedPrintDialog.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestSupport.h"
-#include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
 
@@ -18,6 +17,7 @@
 #include <QtTest>
 
 using namespace orvana;
+using orvana::test::QueuedPrintDialog;
 using orvana::test::RecordingPrinter;
 
 namespace {
@@ -33,16 +33,6 @@ const DateValue kToday = DateFromCivil(2009, 8, 5);
 GestationResults exampleResults()
 {
     return ComputeGestation(kLmp, kToday, true);
-}
-
-// The next report goes to a fresh recording page; printer points at it once the job has begun.
-void printOnRecordingPage(RecordingPrinter*& printer)
-{
-    CurrentPrinter::setSource([&printer] {
-        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
-        printer = recording.get();
-        return recording;
-    });
 }
 
 struct ExpectedPiece {
@@ -119,13 +109,6 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
     return printer;
 }
 
-// Prints the example report through the whole course, as the main window's button does; the standard
-// error box shows what failed.
-void printFromMainWindow(const GestationResults& results = exampleResults())
-{
-    RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
-}
-
 QList<MessageBoxes::Request> requestsOfKind(const QList<MessageBoxes::Request>& requests, MessageBoxes::Kind kind)
 {
     QList<MessageBoxes::Request> found;
@@ -166,7 +149,33 @@ private slots:
     void ioErrorWhilePrintingKeepsWhatWasDrawn();
     void secondReportWhilePrintingIsRefused();
     void coreDoesNotNeedPrintSupport();
+
+private:
+    // Prints the example report through the whole course, as the main window's button does; the standard
+    // error box shows what failed.
+    void printFromMainWindow(const GestationResults& results = exampleResults());
+    // Each report goes to a fresh recording page; printer points at the last one once its job has begun.
+    void printOnRecordingPage(RecordingPrinter*& printer);
+
+    // Where the printer of each report comes from (the system's default printer, as far as the module knows).
+    std::function<std::unique_ptr<QPrinter>()> m_source;
+    std::shared_ptr<QueuedPrintDialog> m_dialog;
+    std::unique_ptr<ReportPrinter> m_reportPrinter;
 };
+
+void TestPrintReport::printFromMainWindow(const GestationResults& results)
+{
+    RunGuarded(nullptr, [&] { m_reportPrinter->printReport(nullptr, results); });
+}
+
+void TestPrintReport::printOnRecordingPage(RecordingPrinter*& printer)
+{
+    m_source = [&printer] {
+        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
+        printer = recording.get();
+        return recording;
+    };
+}
 
 void TestPrintReport::initTestCase()
 {
@@ -179,13 +188,16 @@ void TestPrintReport::init()
     // Any error box answers OK at once; the tests read what it said from the recorded requests.
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
     MessageBoxes::setNextAnswer(MessageBoxes::Answer::Ok);
+    m_source = [] { return std::unique_ptr<QPrinter>(); };
+    m_dialog = std::make_shared<QueuedPrintDialog>();
+    m_reportPrinter = std::make_unique<ReportPrinter>(
+        PrintDoubles{[this] { return m_source(); }, m_dialog, std::chrono::seconds(15)});
 }
 
 void TestPrintReport::cleanup()
 {
+    m_reportPrinter.reset();
     MessageBoxes::clear();
-    PrintDialog::clear();
-    CurrentPrinter::setSource({});
     orvana::test::ResetToday();
 }
 
@@ -236,9 +248,9 @@ void TestPrintReport::examplePrintedToPdf()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    CurrentPrinter::setSource([&] { return pdfPrinter(path); });
+    m_source = [&] { return pdfPrinter(path); };
     MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
-    PrintDialog::setNextAccept();
+    m_dialog->accept();
 
     printFromMainWindow();
 
@@ -247,8 +259,8 @@ void TestPrintReport::examplePrintedToPdf()
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
     QCOMPARE(requests[0].caption, QStringLiteral("Input Box"));
     QCOMPARE(requests[0].text, QStringLiteral("Enter expectant mothers name below:"));
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QVERIFY(!m_reportPrinter->printing()->busy());
 
     QCOMPARE(test::PdfLines(path), test::ExampleReportLines(QStringLiteral("Jane Doe")));
     QCOMPARE(pdfPageCount(path), 1);
@@ -275,7 +287,7 @@ void TestPrintReport::namesPrintAsTyped()
     RecordingPrinter* printer = nullptr;
     printOnRecordingPage(printer);
     MessageBoxes::setNextInput(typed);
-    PrintDialog::setNextAccept();
+    m_dialog->accept();
     printFromMainWindow();
 
     QVERIFY(printer);
@@ -375,13 +387,13 @@ void TestPrintReport::cancelEndsSilently()
     printOnRecordingPage(printer);
     MessageBoxes::setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
     if (dialogCancelled)
-        PrintDialog::setNextCancel();
+        m_dialog->cancel();
     printFromMainWindow();
 
     const QList<MessageBoxes::Request> requests = MessageBoxes::takeRequests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
-    QCOMPARE(PrintDialog::takeShownCount(), dialogsShown);
+    QCOMPARE(m_dialog->takeShownCount(), dialogsShown);
     if (printer)
         QVERIFY(printer->pieces().isEmpty());
 
@@ -393,13 +405,12 @@ void TestPrintReport::cancelEndsSilently()
 
 void TestPrintReport::noDefaultPrinter()
 {
-    CurrentPrinter::setSource([] { return std::unique_ptr<QPrinter>(); });
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
     printFromMainWindow();
 
     QCOMPARE(standardErrors(MessageBoxes::takeRequests()),
              QStringList{QStringLiteral("There is no default printer currently selected.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 0);
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 }
 
 void TestPrintReport::ioErrorWhenJobCannotStart()
@@ -408,19 +419,19 @@ void TestPrintReport::ioErrorWhenJobCannotStart()
     QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    CurrentPrinter::setSource([&] { return pdfPrinter(dir.filePath(QStringLiteral("not-a-folder/report.pdf"))); });
+    m_source = [&] { return pdfPrinter(dir.filePath(QStringLiteral("not-a-folder/report.pdf"))); };
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
+    m_dialog->accept();
     printFromMainWindow();
 
     QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("I/O error 103.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QVERIFY(!m_reportPrinter->printing()->busy());
 
     // The failed job leaves nothing behind: the next one, to a file that can be written, prints.
     const QString good = dir.filePath(QStringLiteral("report.pdf"));
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept([&](QPrinter& printer) { printer.setOutputFileName(good); });
+    m_dialog->accept([&](QPrinter& printer) { printer.setOutputFileName(good); });
     printFromMainWindow();
     QVERIFY(standardErrors(MessageBoxes::takeRequests()).isEmpty());
     QCOMPARE(test::PdfLines(good).value(0),
@@ -447,13 +458,13 @@ void TestPrintReport::ioErrorWhilePrintingKeepsWhatWasDrawn()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    CurrentPrinter::setSource([&] { return std::make_unique<PageBreakFailingPrinter>(path); });
+    m_source = [&] { return std::make_unique<PageBreakFailingPrinter>(path); };
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
+    m_dialog->accept();
     printFromMainWindow();
 
     QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QVERIFY(!m_reportPrinter->printing()->busy());
     // The job was closed: the file is a whole document with what was drawn before the failure.
     const QStringList lines = test::PdfLines(path);
     QCOMPARE(lines.value(0), QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
@@ -468,32 +479,36 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
 {
     RecordingPrinter* printer = nullptr;
     bool markedDuringPageBreak = false;
-    CurrentPrinter::setSource([&] {
+    int printersMade = 0;
+    m_source = [&] {
+        ++printersMade;
         auto recording = std::make_unique<RecordingPrinter>(kPageWidth, 1000, kDpi);
         printer = recording.get();
         recording->onPageBreak = [&] {
             if (printer->pageCount() == 1) {
-                markedDuringPageBreak = ReportPrintJob::isPrinting();
+                markedDuringPageBreak = m_reportPrinter->printing()->busy();
                 printFromMainWindow();
             }
             return true;
         };
         return recording;
-    });
+    };
     MessageBoxes::setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
+    m_dialog->accept();
     MessageBoxes::setNextInput(QStringLiteral("Bea"));
-    PrintDialog::setNextAccept([](QPrinter& standIn) { standIn.setCopyCount(3); });
+    m_dialog->accept([](QPrinter& standIn) { standIn.setCopyCount(3); });
     printFromMainWindow();
 
     QVERIFY(printer);
     QVERIFY(markedDuringPageBreak);
     QCOMPARE(standardErrors(MessageBoxes::takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 2);
+    QCOMPARE(m_dialog->takeShownCount(), 2);
+    // The refused report asked for no printer of its own.
+    QCOMPARE(printersMade, 1);
     QVERIFY(printer->pageCount() >= 2);
     QCOMPARE(printer->texts(), exampleTexts(QStringLiteral("Ann")));
     QCOMPARE(printer->copyCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QVERIFY(!m_reportPrinter->printing()->busy());
 }
 
 // Print support is loaded with the print module, on the first report, never with the program.

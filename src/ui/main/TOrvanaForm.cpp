@@ -12,7 +12,6 @@
 #include "ui/cdate/TForm1.h"
 #include "ui/help/THelpForm.h"
 #include "ui/main/SettingsStore.h"
-#include "ui/print/ReportPrinter.h"
 #include "ui/update/Tform_Message.h"
 #include "ui/update/UpdateCheck.h"
 #include "widgets/CyclingTrayIcon.h"
@@ -340,7 +339,7 @@ void TOrvanaForm::CDateSButtonClick()
 
 void TOrvanaForm::PrintSButtonClick()
 {
-    RunGuarded(this, [this] { ReportPrinter::printReport(this, m_state.results); });
+    RunGuarded(this, [this] { m_reportPrinter.printReport(this, m_state.results); });
 }
 
 void TOrvanaForm::setStayOnTop(bool onTop)

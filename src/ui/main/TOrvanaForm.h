@@ -2,6 +2,7 @@
 
 #include "components/WebUpdate.h"
 #include "ui/main/ModuleState.h"
+#include "ui/print/ReportPrinter.h"
 #include "ui_TOrvanaForm.h"
 
 #include <QIcon>
@@ -102,6 +103,8 @@ private:
     DateValue m_startDay = 0;
     // The update check and the handlers of its component mxWebUpdate1.
     UpdateCheck* m_updateCheck;
+    // Made on the first report; what it still has under way ends with the window.
+    ReportPrinter m_reportPrinter;
 };
 
 } // namespace orvana
