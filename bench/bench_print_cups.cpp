@@ -1,11 +1,11 @@
 #include "components/Appearance.h"
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/print/PrintDialog.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
+#include "components/Printing.h"
 #include "gestation/GestationResults.h"
 #include "support/CupsServer.h"
-#include "ui/print/ReportPrintJob.h"
+#include "support/QueuedPrintDialog.h"
 #include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
 
@@ -38,18 +38,27 @@ GestationResults exampleResults()
 static void BM_DialogOkToJobAccepted(benchmark::State& state)
 {
     const GestationResults results = exampleResults();
+    const auto dialog = std::make_shared<test::QueuedPrintDialog>();
+    ReportPrinter reports(PrintDoubles{{}, dialog, std::chrono::seconds(15)});
     for (auto _ : state) {
         QElapsedTimer sinceOk;
         MessageBoxes::setNextInput(QStringLiteral("Jane Doe"));
-        PrintDialog::setNextAccept([&](QPrinter&) { sinceOk.start(); });
-        RunGuarded(nullptr, [&] { ReportPrinter::printReport(nullptr, results); });
-        while (ReportPrintJob::reportsUnderway() > 0)
+        dialog->accept([&](QPrinter&) { sinceOk.start(); });
+        RunGuarded(nullptr, [&] { reports.printReport(nullptr, results); });
+        // Once the dialog has been answered, the job is under way until the server has taken it; a failure
+        // ends it at once.
+        QString failure;
+        int shown = 0;
+        while (failure.isEmpty() && ((shown += dialog->takeShownCount()) == 0 || reports.printing()->busy())) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
-        for (const MessageBoxes::Request& request : MessageBoxes::takeRequests()) {
-            if (request.kind == MessageBoxes::Kind::StandardError)
-                state.SkipWithError(request.text.toUtf8().constData());
+            for (const MessageBoxes::Request& request : MessageBoxes::takeRequests()) {
+                if (request.kind == MessageBoxes::Kind::StandardError)
+                    failure = request.text;
+            }
         }
+        state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
+        if (!failure.isEmpty())
+            state.SkipWithError(failure.toUtf8().constData());
     }
 }
 BENCHMARK(BM_DialogOkToJobAccepted)->UseManualTime()->Unit(benchmark::kMillisecond);

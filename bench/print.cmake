@@ -1,6 +1,6 @@
 # Rendering the printed report to a PDF, the whole job from its start to its end.
 add_executable(bench_print ${CMAKE_CURRENT_LIST_DIR}/bench_print.cpp)
-target_link_libraries(bench_print PRIVATE orvana_print benchmark::benchmark)
+target_link_libraries(bench_print PRIVATE orvana_core Qt6::PrintSupport benchmark::benchmark)
 orvana_set_warnings(bench_print)
 
 # From the print dialog's OK to the job accepted by a CUPS server of the benchmark's own.

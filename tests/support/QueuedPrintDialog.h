@@ -17,6 +17,8 @@ public:
     // OK, after applying setup to the printer as the user's choices would be applied.
     void accept(Setup setup = {});
     void cancel();
+    // Forgets the answers not taken.
+    void clear() { m_answers.clear(); }
 
     bool exec(QPrinter& printer, QWidget* parent) override;
 

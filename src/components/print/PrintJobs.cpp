@@ -21,11 +21,10 @@ PrintJobs::PrintJobs(PrintDoubles doubles)
     : m_cups(doubles.serverPatience, m_workers.cancellation()),
       m_lookup(m_workers, m_cups, std::move(doubles.printerSource)),
       // Only the system's printers sit behind a server that may keep the dialog waiting.
-      m_dialog(m_lookup.usesSystemPrinters()
-                   ? PrintDialog::ServerCheck([this](std::function<void(bool)> answered) {
-                         m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
-                     })
-                   : PrintDialog::ServerCheck(),
+      m_dialog(m_lookup.usesSystemPrinters() ? PrintDialog::ServerCheck([this](std::function<void(bool)> answered) {
+                   m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
+               })
+                                             : PrintDialog::ServerCheck(),
                std::move(doubles.dialog))
 {
 }
@@ -106,20 +105,20 @@ void PrintJobs::print(QWidget* parent, Draw draw)
         });
         return;
     }
-    m_lookup.lookUp([this, owner, draw = std::move(draw)](const std::shared_ptr<PrintTarget>& target,
-                                                          const QString& failure) {
-        RunGuarded(owner, [&] {
-            if (!failure.isEmpty())
-                throw OrvanaError(failure);
-            if (!target)
-                throw OrvanaError(QObject::tr("There is no default printer currently selected"));
-            // A document asked for while this one waited for its printer, which then went on to print.
-            if (m_printing)
-                refuseWhilePrinting(target.get(), owner);
-            else
-                printOn(*target, owner, draw);
+    m_lookup.lookUp(
+        [this, owner, draw = std::move(draw)](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
+            RunGuarded(owner, [&] {
+                if (!failure.isEmpty())
+                    throw OrvanaError(failure);
+                if (!target)
+                    throw OrvanaError(QObject::tr("There is no default printer currently selected"));
+                // A document asked for while this one waited for its printer, which then went on to print.
+                if (m_printing)
+                    refuseWhilePrinting(target.get(), owner);
+                else
+                    printOn(*target, owner, draw);
+            });
         });
-    });
 }
 
 } // namespace orvana

@@ -29,8 +29,7 @@ public:
 
     // Runs work off the GUI thread, then done with its result on the GUI thread. After shutdown, work is not
     // started and done never runs.
-    template <typename Result>
-    void run(std::function<Result()> work, std::function<void(Result)> done)
+    template <typename Result> void run(std::function<Result()> work, std::function<void(Result)> done)
     {
         start([this, work = std::move(work), done = std::move(done)] {
             auto result = std::make_shared<Result>(work());
