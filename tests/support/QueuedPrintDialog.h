@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/PrintDoubles.h"
+#include "components/PrintDialogStandIn.h"
 
 #include <deque>
 #include <functional>

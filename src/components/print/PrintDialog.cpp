@@ -1,7 +1,7 @@
 #include "components/print/PrintDialog.h"
 
 #include "components/ErrorBox.h"
-#include "components/PrintDoubles.h"
+#include "components/PrintDialogStandIn.h"
 
 #include <QEvent>
 #include <QPointer>
