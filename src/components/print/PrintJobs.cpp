@@ -20,13 +20,18 @@ constexpr std::chrono::seconds kBoundWhenDestroyed{2};
 PrintJobs::PrintJobs(PrintDoubles doubles)
     : m_cups(doubles.serverPatience, m_workers.cancellation()),
       m_lookup(m_workers, m_cups, std::move(doubles.printerSource)),
-      // Only the system's printers sit behind a server that may keep the dialog waiting.
-      m_dialog(m_lookup.usesSystemPrinters() ? PrintDialog::ServerCheck([this](std::function<void(bool)> answered) {
-                   m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
-               })
-                                             : PrintDialog::ServerCheck(),
-               std::move(doubles.dialog))
+      m_dialog(dialogServerCheck(), std::move(doubles.dialog))
 {
+}
+
+PrintDialog::ServerCheck PrintJobs::dialogServerCheck()
+{
+    // Only the system's printers sit behind a server that may keep the dialog waiting.
+    if (!m_lookup.usesSystemPrinters())
+        return {};
+    return [this](std::function<void(bool answers)> answered) {
+        m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
+    };
 }
 #else
 PrintJobs::PrintJobs(PrintDoubles doubles)

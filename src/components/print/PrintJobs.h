@@ -27,6 +27,9 @@ public:
     bool shutdown(std::chrono::milliseconds bound) override;
 
 private:
+#ifdef ORVANA_HAVE_CUPS
+    PrintDialog::ServerCheck dialogServerCheck();
+#endif
     void refuseWhilePrinting(const PrintTarget* busy, QWidget* owner) const;
     void printOn(PrintTarget& target, QWidget* owner, const Draw& draw);
 
