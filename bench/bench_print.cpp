@@ -1,5 +1,5 @@
 #include "components/Appearance.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
 #include "gestation/GestationResults.h"
 #include "ui/print/ResultsReport.h"
 

@@ -1,12 +1,12 @@
 #include "components/Appearance.h"
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/print/PrintDialog.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
+#include "components/Printing.h"
 #include "gestation/GestationResults.h"
 #include "support/CupsServer.h"
+#include "support/QueuedPrintDialog.h"
 #include "support/TestServices.h"
-#include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
 
@@ -26,7 +26,6 @@ namespace {
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
 std::unique_ptr<test::CupsServer> server;
-std::unique_ptr<test::TestServices> fakes;
 
 GestationResults exampleResults()
 {
@@ -40,18 +39,27 @@ GestationResults exampleResults()
 static void BM_DialogOkToJobAccepted(benchmark::State& state)
 {
     const GestationResults results = exampleResults();
+    const auto dialog = std::make_shared<test::QueuedPrintDialog>();
+    test::TestServices fakes(PrintDoubles{{}, dialog, std::chrono::seconds(15)});
     for (auto _ : state) {
         QElapsedTimer sinceOk;
-        fakes->boxes().setNextInput(QStringLiteral("Jane Doe"));
-        PrintDialog::setNextAccept([&](QPrinter&) { sinceOk.start(); });
-        RunGuarded(fakes->boxes(), nullptr, [&] { ReportPrinter::printReport(*fakes, nullptr, results); });
-        while (ReportPrintJob::reportsUnderway() > 0)
+        fakes.boxes().setNextInput(QStringLiteral("Jane Doe"));
+        dialog->accept([&](QPrinter&) { sinceOk.start(); });
+        RunGuarded(fakes.boxes(), nullptr, [&] { ReportPrinter::printReport(fakes, nullptr, results); });
+        // Once the dialog has been answered, the job is under way until the server has taken it; a failure
+        // ends it at once.
+        QString failure;
+        int shown = 0;
+        while (failure.isEmpty() && ((shown += dialog->takeShownCount()) == 0 || fakes.services().printing()->busy())) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
-        for (const test::QueuedMessageBoxes::Request& request : fakes->boxes().takeRequests()) {
-            if (request.kind == MessageBoxes::Kind::StandardError)
-                state.SkipWithError(request.text.toUtf8().constData());
+            for (const test::QueuedMessageBoxes::Request& request : fakes.boxes().takeRequests()) {
+                if (request.kind == MessageBoxes::Kind::StandardError)
+                    failure = request.text;
+            }
         }
+        state.SetIterationTime(static_cast<double>(sinceOk.nsecsElapsed()) / 1e9);
+        if (!failure.isEmpty())
+            state.SkipWithError(failure.toUtf8().constData());
     }
 }
 BENCHMARK(BM_DialogOkToJobAccepted)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -78,7 +86,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // CUPS_SERVER must name the server of this run before anything asks for printers.
     server = std::make_unique<test::CupsServer>();
-    fakes = std::make_unique<test::TestServices>();
     InstallFontSubstitutions();
     if (!server->isRunning() || !server->addFileQueue(QStringLiteral("pdf"), server->folder() + "/printed.pdf") ||
         !server->setDefault(QStringLiteral("pdf"))) {
@@ -88,7 +95,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fakes.reset();
     server.reset();
     return 0;
 }

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "components/PrintDoubles.h"
+#include "components/Printing.h"
+
 #include <QtPlugin>
 
-class QString;
-class QWidget;
+#include <memory>
 
 namespace orvana {
 
 class MessageBoxes;
-struct GestationResults;
 
-// The root object of the orvana_print module, which brings Qt PrintSupport with it.
+// The root object of the orvana_print module, which brings Qt PrintSupport with it. It keeps no state: each
+// Printing object it makes owns its printer, its threads and its dialogs, and belongs to the caller.
 class PrintModule {
 public:
     virtual ~PrintModule() = default;
-    // Prints the report for a name. The printer is looked up and the job handed over without holding up the
-    // windows, so the call may return before the report is printed; the module shows every failure in the
-    // standard error box itself.
-    virtual void printReport(MessageBoxes& boxes, QWidget* parent, const QString& name,
-                             const GestationResults& results) = 0;
+    // boxes: where failures are shown; it outlives the Printing object.
+    virtual std::unique_ptr<Printing> createPrinting(MessageBoxes& boxes, PrintDoubles doubles) = 0;
 };
 
 } // namespace orvana
 
-Q_DECLARE_INTERFACE(orvana::PrintModule, "example.quillmere.Orvana.PrintModule/1.0")
+Q_DECLARE_INTERFACE(orvana::PrintModule, "example.quillmere.Orvana.PrintModule/2.0")

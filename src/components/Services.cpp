@@ -3,13 +3,20 @@
 #include "components/MessageBoxes.h"
 #include "components/ModuleLoader.h"
 #include "components/PrintModule.h"
+#include "components/Printing.h"
 #include "components/UpdateModule.h"
 
 namespace orvana {
 
+namespace {
+
+constexpr std::chrono::seconds kPrintShutdownBound{1};
+
+} // namespace
+
 Services::Services(Doubles doubles)
     : m_boxes(doubles.boxes ? std::move(doubles.boxes) : std::make_unique<MessageBoxes>()),
-      m_sound(std::move(doubles.sound))
+      m_sound(std::move(doubles.sound)), m_printDoubles(std::move(doubles.print))
 {
 }
 
@@ -18,13 +25,14 @@ Services::~Services()
     shutdown();
 }
 
-PrintModule* Services::printModule()
+Printing* Services::printing()
 {
     if (!m_printTried && !m_shutDown) {
         m_printTried = true;
-        m_print = ModuleLoader::load<PrintModule>("orvana_print");
+        if (auto* module = ModuleLoader::load<PrintModule>("orvana_print"))
+            m_printing = module->createPrinting(*m_boxes, m_printDoubles);
     }
-    return m_print;
+    return m_printing.get();
 }
 
 UpdateModule* Services::updateModule()
@@ -41,6 +49,11 @@ void Services::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // A print server that stopped answering keeps a call waiting until it notices that it is cancelled.
+    if (m_printing) {
+        m_printing->shutdown(kPrintShutdownBound);
+        m_printing.reset();
+    }
     m_sound.shutdown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/MessageBoxes.h"
+#include "components/PrintDoubles.h"
 #include "components/SoundPlayer.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 namespace orvana {
 
 class PrintModule;
+class Printing;
 class UpdateModule;
 
 // What outlives a window for the whole run: the message boxes, the sound player and the optional modules
@@ -20,6 +22,7 @@ public:
     struct Doubles {
         std::unique_ptr<MessageBoxes> boxes;
         SoundPlayer::BackendFactory sound;
+        PrintDoubles print;
     };
 
     explicit Services(Doubles doubles = {});
@@ -31,8 +34,10 @@ public:
     MessageBoxes& boxes() { return *m_boxes; }
     SoundPlayer& sound() { return m_sound; }
 
-    // The modules, loaded on first use; null when one cannot be loaded (the loader logs why).
-    PrintModule* printModule();
+    // Printing, made by the print module on first use; null when the module cannot be loaded (the loader
+    // logs why) or after shutdown.
+    Printing* printing();
+    // The update module, loaded on first use; null when it cannot be loaded.
     UpdateModule* updateModule();
 
     // Ends the work under way and lets the modules' objects go, in this order: update, print, sound. Called
@@ -43,8 +48,9 @@ public:
 private:
     std::unique_ptr<MessageBoxes> m_boxes;
     SoundPlayer m_sound;
+    PrintDoubles m_printDoubles;
     bool m_printTried = false;
-    PrintModule* m_print = nullptr;
+    std::unique_ptr<Printing> m_printing;
     bool m_updateTried = false;
     UpdateModule* m_update = nullptr;
     bool m_shutDown = false;

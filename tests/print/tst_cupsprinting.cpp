@@ -1,12 +1,11 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/print/CupsClient.h"
-#include "components/print/PrintDialog.h"
+#include "components/Printing.h"
 #include "gestation/GestationResults.h"
 #include "support/CupsServer.h"
+#include "support/QueuedPrintDialog.h"
 #include "support/TestServices.h"
 #include "support/TestSupport.h"
-#include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
 
 #include <QAbstractButton>
@@ -24,35 +23,21 @@
 
 using namespace orvana;
 using orvana::test::CupsServer;
+using orvana::test::QueuedPrintDialog;
 
 namespace {
 
 const DateValue kLmp = DateFromCivil(2009, 5, 25);
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
-QStringList standardErrors(test::TestServices& fakes)
+QStringList standardErrors(test::QueuedMessageBoxes& boxes)
 {
     QStringList texts;
-    for (const test::QueuedMessageBoxes::Request& request : fakes.boxes().takeRequests()) {
+    for (const test::QueuedMessageBoxes::Request& request : boxes.takeRequests()) {
         if (request.kind == MessageBoxes::Kind::StandardError)
             texts.append(request.text);
     }
     return texts;
-}
-
-// One report for Ann as the main window's button starts it; the print dialog is confirmed with setup as
-// the user's choices.
-void startReport(test::TestServices& fakes, PrintDialog::Setup setup = {})
-{
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept(std::move(setup));
-    RunGuarded(fakes.boxes(), nullptr,
-               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
-}
-
-bool waitForReports()
-{
-    return QTest::qWaitFor([] { return ReportPrintJob::reportsUnderway() == 0; }, 30000);
 }
 
 } // namespace
@@ -60,7 +45,6 @@ bool waitForReports()
 // The report through a real CUPS server of the test's own, as a user's print job goes.
 class TestCupsPrinting : public QObject {
     Q_OBJECT
-    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -74,12 +58,69 @@ private slots:
     void silentServerIsReported();
     void dialogOffersNoPageRange();
     void dialogConfirmedWhileServerIsSilent();
+    void shutdownWhileServerIsStopped_data();
+    void shutdownWhileServerIsStopped();
 
 private:
     QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
 
+    // Reports from now on go through a new printing object: with the platform's own print dialog instead of
+    // the queued one, and with a server that may stay silent for patience.
+    void remakePrinting(bool realDialog, std::chrono::milliseconds patience = std::chrono::seconds(15));
+    Printing& printing() const { return *m_services->services().printing(); }
+    // Asks for one report for Ann as the main window's button does.
+    void askForReport();
+    // The same, with the print dialog confirmed with setup as the user's choices.
+    void startReport(QueuedPrintDialog::Setup setup = {});
+    // Waits until the report started last has ended: with a failure shown (returned), or with the dialog
+    // answered and nothing being handed over any more.
+    QStringList waitForOutcome();
+
     std::unique_ptr<CupsServer> m_server;
+    std::shared_ptr<QueuedPrintDialog> m_dialog;
+    std::unique_ptr<test::TestServices> m_services;
+    int m_dialogsBefore = 0;
 };
+
+void TestCupsPrinting::remakePrinting(bool realDialog, std::chrono::milliseconds patience)
+{
+    m_services.reset();
+    m_dialog = std::make_shared<QueuedPrintDialog>();
+    m_services = std::make_unique<test::TestServices>(
+        PrintDoubles{{}, realDialog ? nullptr : std::shared_ptr<PrintDialogStandIn>(m_dialog), patience});
+    // Error boxes answer at once instead of waiting for a click.
+    for (int i = 0; i < 3; ++i)
+        m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+}
+
+void TestCupsPrinting::askForReport()
+{
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialogsBefore = m_dialog->shownCount();
+    RunGuarded(m_services->boxes(), nullptr,
+               [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
+}
+
+void TestCupsPrinting::startReport(QueuedPrintDialog::Setup setup)
+{
+    m_dialog->accept(std::move(setup));
+    askForReport();
+}
+
+QStringList TestCupsPrinting::waitForOutcome()
+{
+    QStringList errors;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            errors += standardErrors(m_services->boxes());
+            return !errors.isEmpty() || (m_dialog->shownCount() > m_dialogsBefore &&
+                                         m_services->services().printing() && !printing().busy());
+        },
+        30000);
+    if (!ended)
+        errors.append(QStringLiteral("(the report did not end)"));
+    return errors;
+}
 
 void TestCupsPrinting::initTestCase()
 {
@@ -97,28 +138,24 @@ void TestCupsPrinting::init()
     QVERIFY(m_server->start());
     QVERIFY(m_server->setDefault(QStringLiteral("pdf")));
     QFile::remove(printedPdf());
-    for (int i = 0; i < 3; ++i)
-        fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    remakePrinting(false);
 }
 
 void TestCupsPrinting::cleanup()
 {
     m_server->resume();
-    QVERIFY(waitForReports());
-    CupsClient::setAnswerTimeout(std::chrono::seconds(15));
-    fakes.boxes().clear();
-    PrintDialog::clear();
+    // Whatever is still under way gives up and reports nothing.
+    m_services.reset();
     orvana::test::ResetToday();
 }
 
 void TestCupsPrinting::reportReachesThePrinter()
 {
-    startReport(fakes);
-    QVERIFY(waitForReports());
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
     QVERIFY(m_server->waitUntilIdle());
 
-    QCOMPARE(standardErrors(fakes), QStringList());
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
+    QCOMPARE(m_dialog->takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
 }
@@ -143,39 +180,33 @@ void TestCupsPrinting::refusedJobIsReported()
 
     if (removedWhileDialogOpen)
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/gone.pdf")));
-    startReport(fakes, [&](QPrinter& chosen) {
+    startReport([&](QPrinter& chosen) {
         chosen.setPrinterName(printer);
         if (removedWhileDialogOpen)
             QVERIFY(m_server->remove(printer));
     });
-    QVERIFY(waitForReports());
-
-    QCOMPARE(standardErrors(fakes), QStringList{message});
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(waitForOutcome(), QStringList{message});
+    QVERIFY(!printing().busy());
 }
 
 // After a good report the server goes away: no dialog on a printer that is no longer there, but the box
 // for a missing printer; once the server is back, reports print again.
 void TestCupsPrinting::stoppedServerMeansNoPrinter()
 {
-    startReport(fakes);
-    QVERIFY(waitForReports());
-    QCOMPARE(standardErrors(fakes), QStringList());
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
 
     m_server->stop();
-    startReport(fakes);
-    QVERIFY(waitForReports());
-    QCOMPARE(standardErrors(fakes), QStringList{QStringLiteral("There is no default printer currently selected.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 0);
-    PrintDialog::clear();
+    askForReport();
+    QCOMPARE(waitForOutcome(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 
     QVERIFY(m_server->start());
     QFile::remove(printedPdf());
-    startReport(fakes);
-    QVERIFY(waitForReports());
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
     QVERIFY(m_server->waitUntilIdle());
-    QCOMPARE(standardErrors(fakes), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
@@ -188,7 +219,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     std::atomic<bool> resumed = false;
     QElapsedTimer sincePause;
     std::thread watchdog;
-    startReport(fakes, [&](QPrinter&) {
+    startReport([&](QPrinter&) {
         m_server->pause();
         sincePause.start();
         watchdog = std::thread([&] {
@@ -208,17 +239,17 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     });
     ticker.start(20);
     QTest::qWait(500);
-    const bool printingWhilePaused = ReportPrintJob::isPrinting();
+    const bool printingWhilePaused = printing().busy();
     // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
-    fakes.boxes().setNextInput(QStringLiteral("Bea"));
-    RunGuarded(fakes.boxes(), nullptr,
-               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
+    m_services->boxes().setNextInput(QStringLiteral("Bea"));
+    RunGuarded(m_services->boxes(), nullptr,
+               [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
     QStringList whilePaused;
-    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors(fakes)).isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors(m_services->boxes())).isEmpty(); }, 10000));
     const bool stillPaused = !resumed;
 
     watchdog.join();
-    QVERIFY(waitForReports());
+    QVERIFY(QTest::qWaitFor([this] { return !printing().busy(); }, 30000));
     QVERIFY(m_server->waitUntilIdle());
 
     QVERIFY2(handlerTook < 1000, qPrintable(QString::number(handlerTook)));
@@ -226,23 +257,22 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QVERIFY(printingWhilePaused);
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QCOMPARE(standardErrors(fakes), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
 // A server that takes connections but never answers does not keep the report waiting for ever.
 void TestCupsPrinting::silentServerIsReported()
 {
-    CupsClient::setAnswerTimeout(std::chrono::milliseconds(1000));
+    remakePrinting(false, std::chrono::milliseconds(1000));
     m_server->pause();
-    startReport(fakes);
-    QVERIFY(waitForReports());
+    askForReport();
+    const QStringList errors = waitForOutcome();
     m_server->resume();
 
-    QCOMPARE(standardErrors(fakes), QStringList{QStringLiteral("The print server does not answer.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 0);
-    PrintDialog::clear();
+    QCOMPARE(errors, QStringList{QStringLiteral("The print server does not answer.")});
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 }
 
 // The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
@@ -279,15 +309,16 @@ void TestCupsPrinting::dialogOffersNoPageRange()
         dialog->reject();
     });
     poll.start(50);
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    RunGuarded(fakes.boxes(), nullptr,
-               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
-    QVERIFY(waitForReports());
+    remakePrinting(true);
+    askForReport();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+    // Nothing comes of the cancelled dialog.
+    QTest::qWait(200);
 
-    QVERIFY(seen);
     QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
-    QCOMPARE(standardErrors(fakes), QStringList());
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QVERIFY(!printing().busy());
+    QVERIFY(!QFile::exists(printedPdf()));
 }
 
 // Qt's dialog asks the server about the printer as it is confirmed. Confirmed while the server is silent,
@@ -321,18 +352,66 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
         ticksWhileSilent = resumed ? -1 : ticks;
     });
     poll.start(50);
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    RunGuarded(fakes.boxes(), nullptr,
-               [&] { ReportPrinter::printReport(fakes, nullptr, ComputeGestation(kLmp, kToday, true)); });
+    remakePrinting(true);
+    askForReport();
     QVERIFY(QTest::qWaitFor([&] { return watchdog.joinable(); }, 30000));
     watchdog.join();
-    QVERIFY(waitForReports());
+    QVERIFY(QTest::qWaitFor([this] { return QFile::exists(printedPdf()) && !printing().busy(); }, 30000));
     QVERIFY(m_server->waitUntilIdle());
 
     QVERIFY(waitedShut);
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
-    QCOMPARE(standardErrors(fakes), QStringList());
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+void TestCupsPrinting::shutdownWhileServerIsStopped_data()
+{
+    QTest::addColumn<bool>("duringSubmission");
+
+    QTest::newRow("while the printer is looked up") << false;
+    QTest::newRow("while the job is handed over") << true;
+}
+
+// The program ends while the server keeps a call waiting: shutdown cancels the call and its thread ends well
+// within the bound, and nothing the call would have reported reaches the windows, even once the server
+// answers again.
+void TestCupsPrinting::shutdownWhileServerIsStopped()
+{
+    QFETCH(bool, duringSubmission);
+
+    if (duringSubmission) {
+        startReport([this](QPrinter&) { m_server->pause(); });
+        QVERIFY(QTest::qWaitFor([this] { return m_services->services().printing() && printing().busy(); }, 20000));
+    } else {
+        m_server->pause();
+        askForReport();
+    }
+    // The call is under way, waiting for the server.
+    QTest::qWait(300);
+    QCOMPARE(m_dialog->shownCount(), duringSubmission ? 1 : 0);
+    QCOMPARE(printing().busy(), duringSubmission);
+
+    QElapsedTimer shuttingDown;
+    shuttingDown.start();
+    const bool ended = printing().shutdown(std::chrono::seconds(2));
+    const qint64 took = shuttingDown.elapsed();
+    QVERIFY(ended);
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(!printing().busy());
+
+    // A call that was not cancelled would now be answered and report back.
+    m_server->resume();
+    QTest::qWait(1500);
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), duringSubmission ? 1 : 0);
+    QVERIFY(!printing().busy());
+
+    // Nothing more is printed by a printing object that was shut down.
+    startReport();
+    QTest::qWait(300);
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 }
 
 QTEST_MAIN(TestCupsPrinting)

@@ -1,5 +1,5 @@
 #include "components/ErrorBox.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestSupport.h"
 
@@ -311,6 +311,36 @@ void TestPrinterTextDevice::ioErrors()
     }
     QVERIFY(written > 0);
     QCOMPARE(printer.pieces().size(), written + 1);
+
+    // A printer that gives up on the job while it is drawn: the next piece fails, and so does a job that
+    // starts on a printer that has already given up.
+    RecordingPrinter aborting(4000, 6000, kDpi);
+    bool aborted = false;
+    PrinterTextDevice abortedJob;
+    abortedJob.open(&aborting, [&] { return aborted; });
+    abortedJob.write(QStringLiteral("Before"));
+    aborted = true;
+    try {
+        abortedJob.write(QStringLiteral("After"));
+        QFAIL("the aborted job went on");
+    } catch (const OrvanaError& error) {
+        QCOMPARE(error.message(), QStringLiteral("I/O error 101"));
+    }
+    try {
+        abortedJob.close();
+        QFAIL("the aborted job ended well");
+    } catch (const OrvanaError& error) {
+        QCOMPARE(error.message(), QStringLiteral("I/O error 101"));
+    }
+    QVERIFY(!abortedJob.isOpen());
+    PrinterTextDevice lateJob;
+    try {
+        lateJob.open(&aborting, [] { return true; });
+        QFAIL("the job started");
+    } catch (const OrvanaError& error) {
+        QCOMPARE(error.message(), QStringLiteral("I/O error 103"));
+    }
+    QVERIFY(!lateJob.isOpen());
 }
 
 QTEST_MAIN(TestPrinterTextDevice)

@@ -1,13 +1,12 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
-#include "components/print/CurrentPrinter.h"
-#include "components/print/PrintDialog.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
+#include "components/Printing.h"
 #include "gestation/GestationResults.h"
+#include "support/QueuedPrintDialog.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestServices.h"
 #include "support/TestSupport.h"
-#include "ui/print/ReportPrintJob.h"
 #include "ui/print/ReportPrinter.h"
 #include "ui/print/ResultsReport.h"
 
@@ -19,6 +18,7 @@
 #include <QtTest>
 
 using namespace orvana;
+using orvana::test::QueuedPrintDialog;
 using orvana::test::RecordingPrinter;
 
 namespace {
@@ -34,16 +34,6 @@ const DateValue kToday = DateFromCivil(2009, 8, 5);
 GestationResults exampleResults()
 {
     return ComputeGestation(kLmp, kToday, true);
-}
-
-// The next report goes to a fresh recording page; printer points at it once the job has begun.
-void printOnRecordingPage(RecordingPrinter*& printer)
-{
-    CurrentPrinter::setSource([&printer] {
-        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
-        printer = recording.get();
-        return recording;
-    });
 }
 
 struct ExpectedPiece {
@@ -120,13 +110,6 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString& path)
     return printer;
 }
 
-// Prints the example report through the whole course, as the main window's button does; the standard
-// error box shows what failed.
-void printFromMainWindow(test::TestServices& fakes, const GestationResults& results = exampleResults())
-{
-    RunGuarded(fakes.boxes(), nullptr, [&] { ReportPrinter::printReport(fakes, nullptr, results); });
-}
-
 QList<test::QueuedMessageBoxes::Request> requestsOfKind(const QList<test::QueuedMessageBoxes::Request>& requests,
                                                         MessageBoxes::Kind kind)
 {
@@ -150,7 +133,6 @@ QStringList standardErrors(const QList<test::QueuedMessageBoxes::Request>& reque
 
 class TestPrintReport : public QObject {
     Q_OBJECT
-    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -169,7 +151,33 @@ private slots:
     void ioErrorWhilePrintingKeepsWhatWasDrawn();
     void secondReportWhilePrintingIsRefused();
     void coreDoesNotNeedPrintSupport();
+
+private:
+    // Prints the example report through the whole course, as the main window's button does; the standard
+    // error box shows what failed.
+    void printFromMainWindow(const GestationResults& results = exampleResults());
+    // Each report goes to a fresh recording page; printer points at the last one once its job has begun.
+    void printOnRecordingPage(RecordingPrinter*& printer);
+
+    // Where the printer of each report comes from (the system's default printer, as far as the module knows).
+    std::function<std::unique_ptr<QPrinter>()> m_source;
+    std::shared_ptr<QueuedPrintDialog> m_dialog;
+    std::unique_ptr<test::TestServices> m_services;
 };
+
+void TestPrintReport::printFromMainWindow(const GestationResults& results)
+{
+    RunGuarded(m_services->boxes(), nullptr, [&] { ReportPrinter::printReport(*m_services, nullptr, results); });
+}
+
+void TestPrintReport::printOnRecordingPage(RecordingPrinter*& printer)
+{
+    m_source = [&printer] {
+        auto recording = std::make_unique<RecordingPrinter>(kPageWidth, kPageHeight, kDpi);
+        printer = recording.get();
+        return recording;
+    };
+}
 
 void TestPrintReport::initTestCase()
 {
@@ -179,16 +187,18 @@ void TestPrintReport::initTestCase()
 void TestPrintReport::init()
 {
     orvana::test::SetToday(kToday);
+    m_source = [] { return std::unique_ptr<QPrinter>(); };
+    m_dialog = std::make_shared<QueuedPrintDialog>();
+    m_services = std::make_unique<test::TestServices>(
+        PrintDoubles{[this] { return m_source(); }, m_dialog, std::chrono::seconds(15)});
     // Any error box answers OK at once; the tests read what it said from the recorded requests.
-    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
-    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
 }
 
 void TestPrintReport::cleanup()
 {
-    fakes.boxes().clear();
-    PrintDialog::clear();
-    CurrentPrinter::setSource({});
+    m_services.reset();
     orvana::test::ResetToday();
 }
 
@@ -239,19 +249,19 @@ void TestPrintReport::examplePrintedToPdf()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    CurrentPrinter::setSource([&] { return pdfPrinter(path); });
-    fakes.boxes().setNextInput(QStringLiteral("Jane Doe"));
-    PrintDialog::setNextAccept();
+    m_source = [&] { return pdfPrinter(path); };
+    m_services->boxes().setNextInput(QStringLiteral("Jane Doe"));
+    m_dialog->accept();
 
-    printFromMainWindow(fakes);
+    printFromMainWindow();
 
-    const QList<test::QueuedMessageBoxes::Request> requests = fakes.boxes().takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> requests = m_services->boxes().takeRequests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
     QCOMPARE(requests[0].caption, QStringLiteral("Input Box"));
     QCOMPARE(requests[0].text, QStringLiteral("Enter expectant mothers name below:"));
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QVERIFY(!m_services->services().printing()->busy());
 
     QCOMPARE(test::PdfLines(path), test::ExampleReportLines(QStringLiteral("Jane Doe")));
     QCOMPARE(pdfPageCount(path), 1);
@@ -277,9 +287,9 @@ void TestPrintReport::namesPrintAsTyped()
 
     RecordingPrinter* printer = nullptr;
     printOnRecordingPage(printer);
-    fakes.boxes().setNextInput(typed);
-    PrintDialog::setNextAccept();
-    printFromMainWindow(fakes);
+    m_services->boxes().setNextInput(typed);
+    m_dialog->accept();
+    printFromMainWindow();
 
     QVERIFY(printer);
     const QStringList texts = printer->texts();
@@ -287,7 +297,7 @@ void TestPrintReport::namesPrintAsTyped()
     QVERIFY(greeting >= 2);
     QCOMPARE(texts.first(greeting).join(QString()),
              "Obstetric Printout for " + printed + ", dated Wednesday 5 August 2009");
-    QVERIFY(standardErrors(fakes.boxes().takeRequests()).isEmpty());
+    QVERIFY(standardErrors(m_services->boxes().takeRequests()).isEmpty());
 }
 
 // The heading breaks after the last character that fits and goes on from the left edge; everything below
@@ -376,33 +386,32 @@ void TestPrintReport::cancelEndsSilently()
 
     RecordingPrinter* printer = nullptr;
     printOnRecordingPage(printer);
-    fakes.boxes().setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
+    m_services->boxes().setNextInput(promptCancelled ? std::nullopt : std::optional<QString>(name));
     if (dialogCancelled)
-        PrintDialog::setNextCancel();
-    printFromMainWindow(fakes);
+        m_dialog->cancel();
+    printFromMainWindow();
 
-    const QList<test::QueuedMessageBoxes::Request> requests = fakes.boxes().takeRequests();
+    const QList<test::QueuedMessageBoxes::Request> requests = m_services->boxes().takeRequests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].kind, MessageBoxes::Kind::Input);
-    QCOMPARE(PrintDialog::takeShownCount(), dialogsShown);
+    QCOMPARE(m_dialog->takeShownCount(), dialogsShown);
     if (printer)
         QVERIFY(printer->pieces().isEmpty());
 
     // The next report starts again from the name.
-    fakes.boxes().setNextInput(std::nullopt);
-    printFromMainWindow(fakes);
-    QCOMPARE(requestsOfKind(fakes.boxes().takeRequests(), MessageBoxes::Kind::Input).size(), 1);
+    m_services->boxes().setNextInput(std::nullopt);
+    printFromMainWindow();
+    QCOMPARE(requestsOfKind(m_services->boxes().takeRequests(), MessageBoxes::Kind::Input).size(), 1);
 }
 
 void TestPrintReport::noDefaultPrinter()
 {
-    CurrentPrinter::setSource([] { return std::unique_ptr<QPrinter>(); });
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    printFromMainWindow(fakes);
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    printFromMainWindow();
 
-    QCOMPARE(standardErrors(fakes.boxes().takeRequests()),
+    QCOMPARE(standardErrors(m_services->boxes().takeRequests()),
              QStringList{QStringLiteral("There is no default printer currently selected.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 0);
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 }
 
 void TestPrintReport::ioErrorWhenJobCannotStart()
@@ -411,21 +420,21 @@ void TestPrintReport::ioErrorWhenJobCannotStart()
     QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    CurrentPrinter::setSource([&] { return pdfPrinter(dir.filePath(QStringLiteral("not-a-folder/report.pdf"))); });
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
-    printFromMainWindow(fakes);
+    m_source = [&] { return pdfPrinter(dir.filePath(QStringLiteral("not-a-folder/report.pdf"))); };
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialog->accept();
+    printFromMainWindow();
 
-    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("I/O error 103.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(standardErrors(m_services->boxes().takeRequests()), QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QVERIFY(!m_services->services().printing()->busy());
 
     // The failed job leaves nothing behind: the next one, to a file that can be written, prints.
     const QString good = dir.filePath(QStringLiteral("report.pdf"));
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept([&](QPrinter& printer) { printer.setOutputFileName(good); });
-    printFromMainWindow(fakes);
-    QVERIFY(standardErrors(fakes.boxes().takeRequests()).isEmpty());
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialog->accept([&](QPrinter& printer) { printer.setOutputFileName(good); });
+    printFromMainWindow();
+    QVERIFY(standardErrors(m_services->boxes().takeRequests()).isEmpty());
     QCOMPARE(test::PdfLines(good).value(0),
              QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
 }
@@ -450,13 +459,13 @@ void TestPrintReport::ioErrorWhilePrintingKeepsWhatWasDrawn()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    CurrentPrinter::setSource([&] { return std::make_unique<PageBreakFailingPrinter>(path); });
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
-    printFromMainWindow(fakes);
+    m_source = [&] { return std::make_unique<PageBreakFailingPrinter>(path); };
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialog->accept();
+    printFromMainWindow();
 
-    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QCOMPARE(standardErrors(m_services->boxes().takeRequests()), QStringList{QStringLiteral("I/O error 101.")});
+    QVERIFY(!m_services->services().printing()->busy());
     // The job was closed: the file is a whole document with what was drawn before the failure.
     const QStringList lines = test::PdfLines(path);
     QCOMPARE(lines.value(0), QStringLiteral("Obstetric Printout for Ann, dated Wednesday 5 August 2009"));
@@ -471,32 +480,36 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
 {
     RecordingPrinter* printer = nullptr;
     bool markedDuringPageBreak = false;
-    CurrentPrinter::setSource([&] {
+    int printersMade = 0;
+    m_source = [&] {
+        ++printersMade;
         auto recording = std::make_unique<RecordingPrinter>(kPageWidth, 1000, kDpi);
         printer = recording.get();
         recording->onPageBreak = [&] {
             if (printer->pageCount() == 1) {
-                markedDuringPageBreak = ReportPrintJob::isPrinting();
-                printFromMainWindow(fakes);
+                markedDuringPageBreak = m_services->services().printing()->busy();
+                printFromMainWindow();
             }
             return true;
         };
         return recording;
-    });
-    fakes.boxes().setNextInput(QStringLiteral("Ann"));
-    PrintDialog::setNextAccept();
-    fakes.boxes().setNextInput(QStringLiteral("Bea"));
-    PrintDialog::setNextAccept([](QPrinter& standIn) { standIn.setCopyCount(3); });
-    printFromMainWindow(fakes);
+    };
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialog->accept();
+    m_services->boxes().setNextInput(QStringLiteral("Bea"));
+    m_dialog->accept([](QPrinter& standIn) { standIn.setCopyCount(3); });
+    printFromMainWindow();
 
     QVERIFY(printer);
     QVERIFY(markedDuringPageBreak);
-    QCOMPARE(standardErrors(fakes.boxes().takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
-    QCOMPARE(PrintDialog::takeShownCount(), 2);
+    QCOMPARE(standardErrors(m_services->boxes().takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
+    QCOMPARE(m_dialog->takeShownCount(), 2);
+    // The refused report asked for no printer of its own.
+    QCOMPARE(printersMade, 1);
     QVERIFY(printer->pageCount() >= 2);
     QCOMPARE(printer->texts(), exampleTexts(QStringLiteral("Ann")));
     QCOMPARE(printer->copyCount(), 1);
-    QVERIFY(!ReportPrintJob::isPrinting());
+    QVERIFY(!m_services->services().printing()->busy());
 }
 
 // Print support is loaded with the print module, on the first report, never with the program.

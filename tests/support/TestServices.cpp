@@ -17,15 +17,15 @@ private:
     std::shared_ptr<QStringList> m_played;
 };
 
-Services::Doubles doublesFor(const std::shared_ptr<QStringList>& played, QueuedMessageBoxes*& boxes)
+Services::Doubles doublesFor(const std::shared_ptr<QStringList>& played, QueuedMessageBoxes*& boxes, PrintDoubles print)
 {
     auto queued = std::make_unique<QueuedMessageBoxes>();
     boxes = queued.get();
-    return {std::move(queued), [played] { return std::make_unique<RecordingSound>(played); }};
+    return {std::move(queued), [played] { return std::make_unique<RecordingSound>(played); }, std::move(print)};
 }
 
 } // namespace
 
-TestServices::TestServices() : m_services(doublesFor(m_played, m_boxes)) {}
+TestServices::TestServices(PrintDoubles print) : m_services(doublesFor(m_played, m_boxes, std::move(print))) {}
 
 } // namespace orvana::test

@@ -10,10 +10,11 @@
 namespace orvana::test {
 
 // The program's services as a test runs them: message boxes that answer from a queue and record what they
-// were asked, and a sound player that records the sounds it was asked to play instead of playing them.
+// were asked, a sound player that records the sounds it was asked to play instead of playing them, and
+// printing with the given printer source and print dialog.
 class TestServices {
 public:
-    TestServices();
+    explicit TestServices(PrintDoubles print = {});
 
     Services& services() { return m_services; }
     operator Services&() { return m_services; }

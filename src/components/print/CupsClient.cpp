@@ -1,31 +1,39 @@
 #include "components/print/CupsClient.h"
 
+#include "components/print/Cancellation.h"
+
 #include <QCoreApplication>
 
 #include <cups/cups.h>
-
-#include <atomic>
 
 namespace orvana {
 
 namespace {
 
-std::atomic<long long> timeoutMs{15000};
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting call looks whether it should give up.
+constexpr std::chrono::milliseconds kPollInterval{100};
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("CupsClient", text);
 }
 
-// One connection to the server; a read or write that waits longer than the answer timeout fails.
+// One connection to the server. Every wait for the server is cut into short intervals, after each of which
+// the call gives up once it is cancelled or has taken longer than the time it was given in all.
 class Connection {
 public:
-    explicit Connection(long long ms = timeoutMs.load())
+    Connection(std::chrono::milliseconds within, const Cancellation& cancellation)
+        : m_deadline(Clock::now() + within), m_cancellation(cancellation)
     {
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, static_cast<int>(ms),
-                              nullptr);
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              static_cast<int>(within.count()), cancellation.flag());
         if (m_http)
-            httpSetTimeout(m_http, ms / 1000.0, &Connection::giveUp, this);
+            httpSetTimeout(m_http, std::chrono::duration<double>(kPollInterval).count(), &Connection::keepWaiting,
+                           this);
+        else if (cancellation.cancelled() || Clock::now() >= m_deadline)
+            m_timedOut = true;
     }
     ~Connection()
     {
@@ -36,15 +44,22 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     http_t* http() const { return m_http; }
+    // Whether a call gave up for want of an answer, or because it was cancelled.
     bool timedOut() const { return m_timedOut; }
 
 private:
-    static int giveUp(http_t*, void* self)
+    static int keepWaiting(http_t*, void* self)
     {
-        static_cast<Connection*>(self)->m_timedOut = true;
-        return 0;
+        auto* const connection = static_cast<Connection*>(self);
+        if (connection->m_cancellation.cancelled() || Clock::now() >= connection->m_deadline) {
+            connection->m_timedOut = true;
+            return 0;
+        }
+        return 1;
     }
 
+    Clock::time_point m_deadline;
+    const Cancellation& m_cancellation;
     http_t* m_http = nullptr;
     bool m_timedOut = false;
 };
@@ -117,9 +132,14 @@ QString submissionFailure(const Connection& connection, const QString& printer)
 
 } // namespace
 
-CupsClient::Lookup CupsClient::findPrinter(const QString& preferred)
+CupsClient::CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation)
+    : m_patience(patience), m_cancellation(&cancellation)
 {
-    const Connection connection;
+}
+
+CupsClient::Lookup CupsClient::findPrinter(const QString& preferred) const
+{
+    const Connection connection(m_patience, *m_cancellation);
     if (!connection.http())
         return {};
     if (!preferred.isEmpty() && printerExists(connection, preferred.toUtf8().constData()))
@@ -134,18 +154,18 @@ CupsClient::Lookup CupsClient::findPrinter(const QString& preferred)
     return {};
 }
 
-bool CupsClient::serverAnswers(std::chrono::milliseconds within)
+bool CupsClient::serverAnswers(std::chrono::milliseconds within) const
 {
-    const Connection connection(within.count());
+    const Connection connection(std::min(within, m_patience), *m_cancellation);
     if (!connection.http())
         return true;
     ippDelete(cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
     return !connection.timedOut();
 }
 
-QString CupsClient::submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf)
+QString CupsClient::submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const
 {
-    const Connection connection;
+    const Connection connection(m_patience, *m_cancellation);
     if (!connection.http())
         return notPrinted(tr("the print server could not be reached"));
 
@@ -166,16 +186,6 @@ QString CupsClient::submitPdf(const QString& printerName, const Options& options
 QString CupsClient::noAnswerText()
 {
     return tr("The print server does not answer");
-}
-
-void CupsClient::setAnswerTimeout(std::chrono::milliseconds timeout)
-{
-    timeoutMs = timeout.count();
-}
-
-std::chrono::milliseconds CupsClient::answerTimeout()
-{
-    return std::chrono::milliseconds(timeoutMs.load());
 }
 
 } // namespace orvana

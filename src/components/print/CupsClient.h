@@ -9,9 +9,11 @@
 
 namespace orvana {
 
+class Cancellation;
+
 // Speaks to the CUPS server the system names (CUPS_SERVER, client.conf or the local socket), every call
-// on a connection of its own and bounded in time. Every call blocks until the server answers: run them
-// off the GUI thread.
+// on a connection of its own. Every call blocks until the server answers, at most for the patience it was
+// given, and gives up within a tenth of a second once its cancellation is set: run them off the GUI thread.
 class CupsClient {
 public:
     using Options = QList<QPair<QByteArray, QByteArray>>;
@@ -23,23 +25,29 @@ public:
         QString failure;
     };
 
-    // The printer named, while the server still has it; otherwise the default destination.
-    static Lookup findPrinter(const QString& preferred);
+    // The cancellation must outlive every call made through this client and its copies.
+    CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation);
 
-    // Whether the server answers a question within the answer timeout. A server that cannot be reached
-    // at all counts as answering: asking it fails at once.
-    static bool serverAnswers(std::chrono::milliseconds within = answerTimeout());
+    // The printer named, while the server still has it; otherwise the default destination.
+    Lookup findPrinter(const QString& preferred) const;
+
+    // Whether the server answers a question within the time given (at most the patience). A server that
+    // cannot be reached at all counts as answering: asking it fails at once.
+    bool serverAnswers(std::chrono::milliseconds within) const;
+    bool serverAnswers() const { return serverAnswers(m_patience); }
 
     // Hands a PDF document to the printer as one job with an empty name. Returns what went wrong in the
     // user's words, or nothing once the server has accepted the whole job.
-    static QString submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf);
+    QString submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
+
+    std::chrono::milliseconds patience() const { return m_patience; }
 
     // "The print server does not answer".
     static QString noAnswerText();
 
-    // How long a server may stay silent before a call gives up.
-    static void setAnswerTimeout(std::chrono::milliseconds timeout);
-    static std::chrono::milliseconds answerTimeout();
+private:
+    std::chrono::milliseconds m_patience;
+    const Cancellation* m_cancellation;
 };
 
 } // namespace orvana

@@ -1,8 +1,7 @@
 #include "components/print/CupsPrintTarget.h"
 
-#include "components/print/BackgroundCall.h"
-#include "components/print/CupsClient.h"
 #include "components/print/PrintDialog.h"
+#include "components/print/PrintWorkers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -52,7 +51,10 @@ CupsClient::Options jobOptions(QPrinter& printer)
 
 } // namespace
 
-CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer) : PrintTarget(std::move(printer)) {}
+CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers& workers, CupsClient cups)
+    : PrintTarget(std::move(printer)), m_workers(workers), m_cups(std::move(cups))
+{
+}
 
 void CupsPrintTarget::print(const Draw& draw, Done done)
 {
@@ -65,13 +67,13 @@ void CupsPrintTarget::print(const Draw& draw, Done done)
         pdf.setPageLayout(target.pageLayout());
         pdf.setTitle(target.docName());
         pdf.setCreator(QCoreApplication::applicationName());
-        draw(pdf);
+        draw(PrintPage{pdf, {}});
     }
     const QString name = target.printerName();
     const CupsClient::Options options = jobOptions(target);
-    RunInBackground<QString>(
-        QCoreApplication::instance(),
-        [name, options, pdf = document.data()] { return CupsClient::submitPdf(name, options, pdf); }, std::move(done));
+    m_workers.run<QString>(
+        [cups = m_cups, name, options, pdf = document.data()] { return cups.submitPdf(name, options, pdf); },
+        std::move(done));
 }
 
 } // namespace orvana

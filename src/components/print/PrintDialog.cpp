@@ -1,36 +1,23 @@
 #include "components/print/PrintDialog.h"
 
+#include "components/ErrorBox.h"
+#include "components/PrintDialogStandIn.h"
+
 #include <QEvent>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
 
 #ifdef ORVANA_HAVE_CUPS
-#include "components/ErrorBox.h"
-#include "components/print/BackgroundCall.h"
 #include "components/print/CupsClient.h"
 #endif
-
-#include <deque>
-#include <optional>
 
 namespace orvana {
 
 namespace {
 
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(PrintDialog::kCupsOptionsProperty);
-
-struct Seam {
-    // nullopt: cancelled.
-    std::deque<std::optional<PrintDialog::Setup>> answers;
-    int shown = 0;
-};
-
-Seam& seam()
-{
-    static Seam s;
-    return s;
-}
 
 // The options above leave Qt's own dialog offering page ranges, a page set and a reversed order, which the
 // report, printed whole, has no use for; and the dialog shows them again whenever it updates itself. They
@@ -62,14 +49,16 @@ protected:
 // with a failure instead.
 class ServerCheckingPrintDialog : public QPrintDialog {
 public:
-    using QPrintDialog::QPrintDialog;
+    ServerCheckingPrintDialog(QPrinter* printer, QWidget* parent, PrintDialog::ServerCheck checkServer)
+        : QPrintDialog(printer, parent), m_checkServer(std::move(checkServer))
+    {
+    }
 
     bool serverSilent() const { return m_serverSilent; }
 
-#ifdef ORVANA_HAVE_CUPS
     void accept() override
     {
-        if (printer()->outputFormat() != QPrinter::NativeFormat) {
+        if (!m_checkServer || printer()->outputFormat() != QPrinter::NativeFormat) {
             QPrintDialog::accept();
             return;
         }
@@ -78,57 +67,61 @@ public:
         m_checking = true;
         setEnabled(false);
         setCursor(Qt::BusyCursor);
-        RunInBackground<bool>(
-            this, [] { return CupsClient::serverAnswers(); },
-            [this](bool answers) {
-                m_checking = false;
-                setEnabled(true);
-                unsetCursor();
-                if (!isVisible())
-                    return;
-                if (answers) {
-                    QPrintDialog::accept();
-                } else {
-                    m_serverSilent = true;
-                    reject();
-                }
-            });
+        m_checkServer([self = QPointer<ServerCheckingPrintDialog>(this)](bool answers) {
+            if (self)
+                self->checked(answers);
+        });
     }
-#endif
 
 private:
+    void checked(bool answers)
+    {
+        m_checking = false;
+        setEnabled(true);
+        unsetCursor();
+        if (!isVisible())
+            return;
+        if (answers) {
+            QPrintDialog::accept();
+        } else {
+            m_serverSilent = true;
+            reject();
+        }
+    }
+
+    PrintDialog::ServerCheck m_checkServer;
     bool m_checking = false;
     bool m_serverSilent = false;
 };
 
 } // namespace
 
-bool PrintDialog::execute(QPrinter& printer, QWidget* parent)
+PrintDialog::PrintDialog(ServerCheck checkServer, std::shared_ptr<PrintDialogStandIn> standIn)
+    : m_checkServer(std::move(checkServer)), m_standIn(std::move(standIn))
 {
-    ++seam().shown;
-    if (!seam().answers.empty()) {
-        const std::optional<Setup> answer = seam().answers.front();
-        seam().answers.pop_front();
-        if (!answer)
-            return false;
-        if (*answer)
-            (*answer)(printer);
-        return true;
-    }
+}
 
-    ServerCheckingPrintDialog dialog(&printer, parent);
+PrintDialog::~PrintDialog() = default;
+
+bool PrintDialog::execute(QPrinter& printer, QWidget* parent) const
+{
+    if (m_standIn)
+        return m_standIn->exec(printer, parent);
+
+    ServerCheckingPrintDialog dialog(&printer, parent, m_checkServer);
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     new WholeDocumentOnly(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (dialog.serverSilent()) {
 #ifdef ORVANA_HAVE_CUPS
-    if (dialog.serverSilent())
         throw OrvanaError(CupsClient::noAnswerText());
 #endif
+    }
     return accepted;
 }
 
-bool PrintDialog::executeWithoutChanges(QPrinter& printer, QWidget* parent)
+bool PrintDialog::executeWithoutChanges(QPrinter& printer, QWidget* parent) const
 {
     const QString name = printer.printerName();
     const int copies = printer.copyCount();
@@ -149,26 +142,6 @@ bool PrintDialog::executeWithoutChanges(QPrinter& printer, QWidget* parent)
     printer.setPageLayout(layout);
     printer.printEngine()->setProperty(kCupsOptions, cupsOptions);
     return accepted;
-}
-
-void PrintDialog::setNextAccept(Setup setup)
-{
-    seam().answers.emplace_back(std::move(setup));
-}
-
-void PrintDialog::setNextCancel()
-{
-    seam().answers.emplace_back(std::nullopt);
-}
-
-int PrintDialog::takeShownCount()
-{
-    return std::exchange(seam().shown, 0);
-}
-
-void PrintDialog::clear()
-{
-    seam() = {};
 }
 
 } // namespace orvana

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
 
 namespace orvana {
 
+class PrintDialogStandIn;
+
 // The main window's print dialog: the platform's own, opening on the printer it is given and printing the
-// whole document; it offers no page range, no selection and no printing to a file.
-// Tests queue answers in advance; a queued answer is taken instead of showing the dialog.
+// whole document; it offers no page range, no selection and no printing to a file. A stand-in, when given,
+// answers instead.
 class PrintDialog {
 public:
-    using Setup = std::function<void(QPrinter&)>;
+    // Asks, off the GUI thread, whether the print server answers; answered runs later on the GUI thread. Empty
+    // where the dialog cannot be kept waiting by a server.
+    using ServerCheck = std::function<void(std::function<void(bool answers)> answered)>;
 
     // The print engine property where Qt's dialog leaves the CUPS options chosen under its Properties
     // button: alternating names and values, as Qt's own CUPS output reads them.
@@ -20,16 +25,16 @@ public:
 
     // On OK the choices made become the printer's settings and true is returned; Cancel changes nothing.
     // Raises OrvanaError when the print server has stopped answering as the dialog is confirmed.
-    static bool execute(QPrinter& printer, QWidget* parent);
-    // The same dialog, after which the printer keeps the settings it had, whatever the answer.
-    static bool executeWithoutChanges(QPrinter& printer, QWidget* parent);
+    PrintDialog(ServerCheck checkServer, std::shared_ptr<PrintDialogStandIn> standIn);
+    ~PrintDialog();
 
-    // Test seam. An accepted answer applies setup to the printer, as the user's choices would be applied.
-    static void setNextAccept(Setup setup = {});
-    static void setNextCancel();
-    // How often the dialog was asked for since the last call.
-    static int takeShownCount();
-    static void clear();
+    bool execute(QPrinter& printer, QWidget* parent) const;
+    // The same dialog, after which the printer keeps the settings it had, whatever the answer.
+    bool executeWithoutChanges(QPrinter& printer, QWidget* parent) const;
+
+private:
+    ServerCheck m_checkServer;
+    std::shared_ptr<PrintDialogStandIn> m_standIn;
 };
 
 } // namespace orvana

@@ -12,7 +12,10 @@ public:
 
     void print(const Draw& draw, Done done) override
     {
-        draw(printer());
+        QPrinter& page = printer();
+        draw(PrintPage{page, [&page] {
+                           return page.printerState() == QPrinter::Error || page.printerState() == QPrinter::Aborted;
+                       }});
         done(QString());
     }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "components/Printing.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QPagedPaintDevice;
 class QPrinter;
 
 namespace orvana {
@@ -14,7 +15,7 @@ namespace orvana {
 // whose outcome the program learns.
 class PrintTarget {
 public:
-    using Draw = std::function<void(QPagedPaintDevice&)>;
+    using Draw = Printing::Draw;
     // Runs on the GUI thread once the job was handed over (empty failure) or refused (the failure, in the
     // user's words).
     using Done = std::function<void(const QString& failure)>;

@@ -1,9 +1,12 @@
 #include "ui/print/ReportPrinter.h"
 
+#include "components/Clock.h"
 #include "components/ErrorBox.h"
-#include "components/MessageBoxes.h"
-#include "components/PrintModule.h"
+#include "components/PrinterTextDevice.h"
+#include "components/Printing.h"
 #include "components/Services.h"
+#include "gestation/GestationResults.h"
+#include "ui/print/ResultsReport.h"
 
 #include <QObject>
 
@@ -16,10 +19,18 @@ void ReportPrinter::printReport(Services& services, QWidget* parent, const Gesta
     if (!name || name->isEmpty())
         return;
 
-    auto* const module = services.printModule();
-    if (!module)
+    Printing* const printing = services.printing();
+    if (!printing)
         throw OrvanaError(QObject::tr("Printing is not available: the print module could not be loaded"));
-    module->printReport(services.boxes(), parent, *name, results);
+    printing->print(parent, [name = *name, results](const PrintPage& page) {
+        // Dated as the page is drawn, once the dialog is confirmed.
+        const DateValue today = Clock::today();
+        // A failure on the way ends the job with what was drawn (the device closes it), then reaches the user.
+        PrinterTextDevice device;
+        device.open(&page.device, page.failed);
+        ResultsReport::write(device, name, results, today);
+        device.close();
+    });
 }
 
 } // namespace orvana

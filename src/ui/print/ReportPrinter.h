@@ -1,6 +1,5 @@
 #pragma once
 
-class QString;
 class QWidget;
 
 namespace orvana {
@@ -9,8 +8,8 @@ class Services;
 struct GestationResults;
 
 // The printed report behind the main window's "&Print the Results": asks for the expectant mother's name,
-// then hands over to the print module, which is loaded on first use so that print support stays off the
-// start path.
+// then hands the report over to the program's printing, which the print module makes on the first report,
+// so that print support stays off the start path.
 class ReportPrinter {
 public:
     // results: the main window's last computation. Its dates follow from the calendar's date, and its week

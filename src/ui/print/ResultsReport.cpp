@@ -1,7 +1,7 @@
 #include "ui/print/ResultsReport.h"
 
 #include "components/DateConversion.h"
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
 #include "gestation/GestationResults.h"
 
 #include <QString>

@@ -1,11 +1,10 @@
-#include "components/print/PrinterTextDevice.h"
+#include "components/PrinterTextDevice.h"
 
 #include "components/ErrorBox.h"
 
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPalette>
-#include <QPrinter>
 #include <QTextBoundaryFinder>
 
 #include <utility>
@@ -13,12 +12,6 @@
 namespace orvana {
 
 namespace {
-
-bool printerFailed(QPagedPaintDevice* device)
-{
-    const auto* printer = dynamic_cast<const QPrinter*>(device);
-    return printer && (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted);
-}
 
 // The longest start of text, ending between two characters, that is at most room wide; 0 when not even one
 // character fits.
@@ -50,13 +43,14 @@ PrinterTextDevice::~PrinterTextDevice()
         m_painter.end();
 }
 
-void PrinterTextDevice::open(QPagedPaintDevice* device)
+void PrinterTextDevice::open(QPagedPaintDevice* device, std::function<bool()> failed)
 {
     Q_ASSERT(!isOpen());
     if (!m_painter.begin(device))
         raiseIoError(kJobNotStarted);
     m_device = device;
-    if (printerFailed(device)) {
+    m_failed = std::move(failed);
+    if (deviceFailed()) {
         m_device = nullptr;
         m_painter.end();
         raiseIoError(kJobNotStarted);
@@ -112,9 +106,9 @@ void PrinterTextDevice::close()
 {
     if (!isOpen())
         return;
-    QPagedPaintDevice* const device = std::exchange(m_device, nullptr);
+    m_device = nullptr;
     const bool ended = m_painter.end();
-    if (!ended || printerFailed(device))
+    if (!ended || deviceFailed())
         raiseIoError(kWriteFailed);
 }
 
@@ -154,8 +148,13 @@ void PrinterTextDevice::draw(const QString& text, const QFontMetrics& metrics)
 
 void PrinterTextDevice::checkDevice() const
 {
-    if (!m_painter.isActive() || printerFailed(m_device))
+    if (!m_painter.isActive() || deviceFailed())
         raiseIoError(kWriteFailed);
+}
+
+bool PrinterTextDevice::deviceFailed() const
+{
+    return m_failed && m_failed();
 }
 
 void PrinterTextDevice::raiseIoError(int number)

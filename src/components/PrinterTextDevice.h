@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 namespace orvana {
@@ -30,8 +32,9 @@ public:
     PrinterTextDevice(const PrinterTextDevice&) = delete;
     PrinterTextDevice& operator=(const PrinterTextDevice&) = delete;
 
-    // Starts the job and its first page; the device must outlive the job.
-    void open(QPagedPaintDevice* device);
+    // Starts the job and its first page; the device must outlive the job. failed, when given, tells whether
+    // the printer behind the device has given up on the job, which counts as a failure to write.
+    void open(QPagedPaintDevice* device, std::function<bool()> failed = {});
     void write(const QString& piece);
     void endLine();
     // Ends the last page and the job.
@@ -54,9 +57,11 @@ private:
     QFontMetrics currentMetrics();
     void draw(const QString& text, const QFontMetrics& metrics);
     void checkDevice() const;
+    bool deviceFailed() const;
     [[noreturn]] static void raiseIoError(int number);
 
     QPagedPaintDevice* m_device = nullptr;
+    std::function<bool()> m_failed;
     QPainter m_painter;
     QFont m_font;
     int m_x = 0;

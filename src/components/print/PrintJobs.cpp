@@ -1,0 +1,129 @@
+#include "components/print/PrintJobs.h"
+
+#include "components/ErrorBox.h"
+#include "components/print/PrintTarget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPrinter>
+#include <QWidget>
+
+namespace orvana {
+
+namespace {
+
+constexpr std::chrono::seconds kBoundWhenDestroyed{2};
+
+} // namespace
+
+#ifdef ORVANA_HAVE_CUPS
+PrintJobs::PrintJobs(MessageBoxes& boxes, PrintDoubles doubles)
+    : m_boxes(boxes), m_cups(doubles.serverPatience, m_workers.cancellation()),
+      m_lookup(m_workers, m_cups, std::move(doubles.printerSource)),
+      m_dialog(dialogServerCheck(), std::move(doubles.dialog))
+{
+}
+
+PrintDialog::ServerCheck PrintJobs::dialogServerCheck()
+{
+    // Only the system's printers sit behind a server that may keep the dialog waiting.
+    if (!m_lookup.usesSystemPrinters())
+        return {};
+    return [this](std::function<void(bool answers)> answered) {
+        m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
+    };
+}
+#else
+PrintJobs::PrintJobs(MessageBoxes& boxes, PrintDoubles doubles)
+    : m_boxes(boxes), m_lookup(m_workers, std::move(doubles.printerSource)), m_dialog({}, std::move(doubles.dialog))
+{
+}
+#endif
+
+PrintJobs::~PrintJobs()
+{
+    shutdown(kBoundWhenDestroyed);
+}
+
+bool PrintJobs::shutdown(std::chrono::milliseconds bound)
+{
+    m_printing = false;
+    return m_workers.shutdown(bound);
+}
+
+// The printer is busy with the job being handed over and takes no new settings: the dialog still shows, and
+// its OK is refused. A printer the job still works on is represented by a stand-in; otherwise the dialog
+// shows on the printer itself, which a new printer object would have to ask the (maybe silent) server for.
+void PrintJobs::refuseWhilePrinting(const PrintTarget* busy, QWidget* owner) const
+{
+    bool accepted = false;
+    if (busy && !busy->jobHoldsPrinter()) {
+        accepted = m_dialog.executeWithoutChanges(busy->printer(), owner);
+    } else {
+        QPrinter standIn(QPrinter::HighResolution);
+        if (busy)
+            standIn.setPrinterName(busy->printer().printerName());
+        accepted = m_dialog.execute(standIn, owner);
+    }
+    if (accepted)
+        throw OrvanaError(QObject::tr("Printing in progress"));
+}
+
+void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
+{
+    QPrinter& printer = target.printer();
+    if (!m_dialog.execute(printer, owner))
+        return;
+    // Print right up to the edges the printer can reach.
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
+    printer.setDocName(QString());
+
+    m_printing = true;
+    const QPointer<QWidget> window(owner);
+    try {
+        // A failure on the way ends the job with what was drawn, then reaches the user.
+        target.print(draw, [this, window](const QString& failure) {
+            m_printing = false;
+            if (!failure.isEmpty())
+                ShowStandardError(m_boxes, window, failure);
+        });
+    } catch (...) {
+        m_printing = false;
+        throw;
+    }
+}
+
+void PrintJobs::print(QWidget* parent, Draw draw)
+{
+    if (m_workers.isShutDown())
+        return;
+    const QPointer<QWidget> owner(parent);
+    if (m_printing) {
+        // The server may be the one keeping the job waiting, and Qt's dialog would wait for it on the GUI
+        // thread: a server that does not answer at once refuses the document without the dialog.
+        m_lookup.checkServer([this, owner](bool answers) {
+            RunGuarded(m_boxes, owner, [&] {
+                if (!answers)
+                    throw OrvanaError(QObject::tr("Printing in progress"));
+                refuseWhilePrinting(m_lookup.last().get(), owner);
+            });
+        });
+        return;
+    }
+    m_lookup.lookUp(
+        [this, owner, draw = std::move(draw)](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
+            RunGuarded(m_boxes, owner, [&] {
+                if (!failure.isEmpty())
+                    throw OrvanaError(failure);
+                if (!target)
+                    throw OrvanaError(QObject::tr("There is no default printer currently selected"));
+                // A document asked for while this one waited for its printer, which then went on to print.
+                if (m_printing)
+                    refuseWhilePrinting(target.get(), owner);
+                else
+                    printOn(*target, owner, draw);
+            });
+        });
+}
+
+} // namespace orvana
