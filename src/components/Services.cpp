@@ -6,6 +6,8 @@
 #include "components/Printing.h"
 #include "components/UpdateModule.h"
 
+#include <QCoreApplication>
+
 namespace orvana {
 
 namespace {
@@ -18,6 +20,8 @@ Services::Services(Doubles doubles)
     : m_boxes(doubles.boxes ? std::move(doubles.boxes) : std::make_unique<MessageBoxes>()),
       m_sound(std::move(doubles.sound)), m_printDoubles(std::move(doubles.print))
 {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &m_quitWatch, [this] { shutdown(); });
 }
 
 Services::~Services()

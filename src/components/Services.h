@@ -4,6 +4,8 @@
 #include "components/PrintDoubles.h"
 #include "components/SoundPlayer.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace orvana {
@@ -13,9 +15,10 @@ class Printing;
 class UpdateModule;
 
 // What outlives a window for the whole run: the message boxes, the sound player and the optional modules
-// (sound, print, update) with whatever work they have under way. Made once in main and handed to the main
-// window; shut down on purpose when the event loop ends, so nothing of it runs on into the destruction of the
-// application object or of the process.
+// (sound, print, update) with whatever work they have under way. Made once in main, after the application
+// object, and handed to the main window; it shuts itself down when the application's event loop ends
+// (aboutToQuit), so nothing of it runs on into the destruction of the windows, of the application object or
+// of the process.
 class Services {
 public:
     // Stand-ins for tests; an empty member means the real thing.
@@ -41,7 +44,7 @@ public:
     UpdateModule* updateModule();
 
     // Ends the work under way and lets the modules' objects go, in this order: update, print, sound. Called
-    // once the event loop has ended (QCoreApplication::aboutToQuit); a second call does nothing.
+    // when the event loop ends, and by the destructor; a second call does nothing.
     void shutdown();
     bool isShutDown() const { return m_shutDown; }
 
@@ -54,6 +57,8 @@ private:
     bool m_updateTried = false;
     UpdateModule* m_update = nullptr;
     bool m_shutDown = false;
+    // Holds the connection to aboutToQuit for as long as this lives.
+    QObject m_quitWatch;
 };
 
 } // namespace orvana
