@@ -78,8 +78,8 @@ struct WebUpdateOptions {
     int idleTimeoutMs = 30000;
 };
 
-// The user's answers to the questions a check asks on its way. Each is asked on the GUI thread, in the order of the
-// events below, and gets the answer the component would take by itself; an empty handler leaves that answer.
+// The user's answers to the questions a check asks on its way, asked on the GUI thread. Each comes with the answer
+// the component would take by itself; an empty handler leaves that answer.
 struct WebUpdateHandlers {
     // Comes with canUpdate true; false ends the check.
     std::function<bool(const QString& ActualVersion, const QString& NewVersion, bool canUpdate)> updateAvailable;
@@ -97,7 +97,11 @@ struct WebUpdateHandlers {
 //
 // A check runs on the GUI thread as the network answers, never blocking it: CheckForUpdate starts it and returns,
 // the events below follow from the event loop, and finished ends it. Notifications are signals; the questions a
-// check asks go to the handlers, whose return values are the answers.
+// check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo, OnAfterGetInfo,
+// then OnDownloadError or OnNoUpdateFound, or else updateAvailable, beforeShowInfo, the information dialog,
+// OnAfterShowInfo, clientFileName, clientFileExists (a file at the path), OnBeforeDownload, OnAfterDownload or
+// OnDownloadError, and OnVerificationFailed and OnCannotExecute for a file not started; OnDownload after each
+// block read.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -116,8 +120,8 @@ public:
     QString Password;
     WebUpdateHandlers Handlers;
 
-    // Starts one check: OnBeforeGetInfo comes at once, everything after it from the event loop, and finished at
-    // the end, never from within this call. False, with no event at all, while a check is running.
+    // Starts one check and returns true: OnBeforeGetInfo comes at once, everything after it from the event loop,
+    // finished last. False, with no event at all, while a check is running.
     virtual bool CheckForUpdate() = 0;
     // Ends a check under way at once: the transfer is dropped, a partly downloaded file removed and the
     // information dialog closed. No further event comes, only finished(false). Nothing happens when idle.

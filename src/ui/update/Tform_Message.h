@@ -13,7 +13,7 @@ class Tform_Message : public QWidget, private Ui::Tform_Message {
 public:
     explicit Tform_Message(QWidget* parent = nullptr);
 
-    // Shows the caption, centred on the screen and painted before the caller blocks on the network.
+    // Shows the caption, centred on the screen and painted at once.
     void showMessage(const QString& caption);
 };
 
