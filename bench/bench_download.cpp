@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -96,14 +97,21 @@ double timeComponent(QWidget& window, quint16 port, const QString& folder, const
     options.targetFolder = folder;
     options.publicKey = publicKey;
     NetworkWebUpdate update(options, &window);
-    QObject::connect(&update, &WebUpdate::OnBeforeShowInfo, [](bool& showInfo) { showInfo = false; });
+    update.Handlers.beforeShowInfo = [](bool) { return false; };
     QElapsedTimer timer;
     QObject::connect(&update, &WebUpdate::OnBeforeDownload, [&timer] { timer.start(); });
     bool started = true;
     QObject::connect(&update, &WebUpdate::OnCannotExecute, [&started] { started = false; });
     const QString target = folder + QStringLiteral("/update.sh");
     QFile::remove(target);
-    const bool done = update.CheckForUpdate();
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(&update, &WebUpdate::finished, &loop, [&](bool downloaded) {
+        done = downloaded;
+        loop.quit();
+    });
+    if (update.CheckForUpdate())
+        loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!done || !started || !holds(target, expected)) {
         std::fprintf(stderr, "the component's download was not verified and started\n");

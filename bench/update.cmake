@@ -2,8 +2,8 @@
 find_package(benchmark REQUIRED)
 
 add_executable(bench_updatepage ${CMAKE_CURRENT_LIST_DIR}/bench_updatepage.cpp)
-target_link_libraries(bench_updatepage PRIVATE orvana_update benchmark::benchmark)
+target_link_libraries(bench_updatepage PRIVATE orvana_update_parts benchmark::benchmark)
 
 add_executable(bench_download ${CMAKE_CURRENT_LIST_DIR}/bench_download.cpp)
-target_link_libraries(bench_download PRIVATE orvana_update Qt6::Widgets)
+target_link_libraries(bench_download PRIVATE orvana_update_parts Qt6::Widgets)
 orvana_set_warnings(bench_updatepage bench_download)

@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     // Sound, printing and the update check, with whatever work they have under way, end with the event loop:
     // before the windows and the application object go, never in the process's own exit.
     orvana::Services services;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&services] { services.shutdown(); });
 
     // The main window alone: its creation, show and first activation need no other window. The windows its
     // commands open (about, help, conception date, update message) are made when first opened, so that

@@ -5,8 +5,9 @@
 #include "components/PrintModule.h"
 #include "components/Printing.h"
 #include "components/UpdateModule.h"
+#include "components/WebUpdate.h"
 
-#include <QCoreApplication>
+#include <QWidget>
 
 namespace orvana {
 
@@ -20,8 +21,6 @@ Services::Services(Doubles doubles)
     : m_boxes(doubles.boxes ? std::move(doubles.boxes) : std::make_unique<MessageBoxes>()),
       m_sound(std::move(doubles.sound)), m_printDoubles(std::move(doubles.print))
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, &m_quitWatch, [this] { shutdown(); });
 }
 
 Services::~Services()
@@ -39,13 +38,20 @@ Printing* Services::printing()
     return m_printing.get();
 }
 
-UpdateModule* Services::updateModule()
+WebUpdate* Services::createWebUpdate(const WebUpdateOptions& options, QWidget* window)
 {
-    if (!m_updateTried && !m_shutDown) {
+    if (m_shutDown)
+        return nullptr;
+    if (!m_updateTried) {
         m_updateTried = true;
         m_update = ModuleLoader::load<UpdateModule>("orvana_update");
     }
-    return m_update;
+    if (!m_update)
+        return nullptr;
+    WebUpdate* update = m_update->createWebUpdate(options, window);
+    m_webUpdates.removeAll(nullptr);
+    m_webUpdates.append(update);
+    return update;
 }
 
 void Services::shutdown()
@@ -53,6 +59,13 @@ void Services::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // A check under way stops its transfer and removes a file it has only partly received.
+    for (const QPointer<WebUpdate>& update : std::exchange(m_webUpdates, {})) {
+        if (update) {
+            update->cancel();
+            delete update.data();
+        }
+    }
     // A print server that stopped answering keeps a call waiting until it notices that it is cancelled.
     if (m_printing) {
         m_printing->shutdown(kPrintShutdownBound);

@@ -4,7 +4,8 @@
 #include "components/PrintDoubles.h"
 #include "components/SoundPlayer.h"
 
-#include <QObject>
+#include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -13,12 +14,13 @@ namespace orvana {
 class PrintModule;
 class Printing;
 class UpdateModule;
+class WebUpdate;
+struct WebUpdateOptions;
 
 // What outlives a window for the whole run: the message boxes, the sound player and the optional modules
-// (sound, print, update) with whatever work they have under way. Made once in main, after the application
-// object, and handed to the main window; it shuts itself down when the application's event loop ends
-// (aboutToQuit), so nothing of it runs on into the destruction of the windows, of the application object or
-// of the process.
+// (sound, print, update) with whatever work they have under way. Made once in main and handed to the main
+// window; main shuts it down when the application's event loop ends (aboutToQuit), so nothing of it runs on
+// into the destruction of the windows, of the application object or of the process.
 class Services {
 public:
     // Stand-ins for tests; an empty member means the real thing.
@@ -40,8 +42,11 @@ public:
     // Printing, made by the print module on first use; null when the module cannot be loaded (the loader
     // logs why) or after shutdown.
     Printing* printing();
-    // The update module, loaded on first use; null when it cannot be loaded.
-    UpdateModule* updateModule();
+    // A web update component made by the update module (loaded on first use), belonging to window, over which
+    // its information dialog opens. A check it still has under way when the program ends is cancelled and the
+    // component deleted, before the window goes. Null when the module cannot be loaded (the loader logs why)
+    // or after shutdown.
+    WebUpdate* createWebUpdate(const WebUpdateOptions& options, QWidget* window);
 
     // Ends the work under way and lets the modules' objects go, in this order: update, print, sound. Called
     // when the event loop ends, and by the destructor; a second call does nothing.
@@ -56,9 +61,8 @@ private:
     std::unique_ptr<Printing> m_printing;
     bool m_updateTried = false;
     UpdateModule* m_update = nullptr;
+    QList<QPointer<WebUpdate>> m_webUpdates;
     bool m_shutDown = false;
-    // Holds the connection to aboutToQuit for as long as this lives.
-    QObject m_quitWatch;
 };
 
 } // namespace orvana

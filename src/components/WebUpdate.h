@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace orvana {
 
 enum VersionFormat {
@@ -76,12 +78,30 @@ struct WebUpdateOptions {
     int idleTimeoutMs = 30000;
 };
 
+// The user's answers to the questions a check asks on its way, asked on the GUI thread. Each comes with the answer
+// the component would take by itself; an empty handler leaves that answer.
+struct WebUpdateHandlers {
+    // Comes with canUpdate true; false ends the check.
+    std::function<bool(const QString& ActualVersion, const QString& NewVersion, bool canUpdate)> updateAvailable;
+    // Comes with showInfo true; false skips the information dialog and goes on as though it was accepted.
+    std::function<bool(bool showInfo)> beforeShowInfo;
+    // Comes with the full target path; the path returned is the one used.
+    std::function<QString(const QString& FileName)> clientFileName;
+    // A file is already at the target path. Comes with uoOverwrite; false ends the check with OnDownloadError.
+    std::function<bool(const QString& FileName, bool overwrite)> clientFileExists;
+};
+
 // The web update component: asks the maker's site for a newer version, downloads it and starts it once its
 // signature checks out. Its implementation lives in the orvana_update module (Qt Network, libsodium), which
 // the program loads on first use (UpdateModule).
 //
-// Events are signals. Parameters passed by non-const reference are "in and out": a handler changes them in
-// place, so connect such signals directly (the default for objects of the GUI thread; never queued).
+// A check runs on the GUI thread as the network answers, never blocking it: CheckForUpdate starts it and returns,
+// the events below follow from the event loop, and finished ends it. Notifications are signals; the questions a
+// check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo, OnAfterGetInfo,
+// then OnDownloadError or OnNoUpdateFound, or else updateAvailable, beforeShowInfo, the information dialog,
+// OnAfterShowInfo, clientFileName, clientFileExists (a file at the path), OnBeforeDownload, OnAfterDownload or
+// OnDownloadError, and OnVerificationFailed and OnCannotExecute for a file not started; OnDownload after each
+// block read.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -98,11 +118,14 @@ public:
     // Given only when the server asks for them; empty: no credentials are sent.
     QString UserName;
     QString Password;
+    WebUpdateHandlers Handlers;
 
-    // Runs one whole check on the calling (GUI) thread, waiting in local event loops while data is read, and
-    // returns true when a new version was downloaded whole (and, with uoRunUpdate, its start was attempted).
-    // While a check is running a further call returns false at once and raises no event.
+    // Starts one check and returns true: OnBeforeGetInfo comes at once, everything after it from the event loop,
+    // finished last. False, with no event at all, while a check is running.
     virtual bool CheckForUpdate() = 0;
+    // Ends a check under way at once: the transfer is dropped, a partly downloaded file removed and the
+    // information dialog closed. No further event comes, only finished(false). Nothing happens when idle.
+    virtual void cancel() = 0;
     virtual bool isRunning() const = 0;
     // The values the last page read gave; cleared when the next check starts.
     virtual WebUpdatePageValues pageValues() const = 0;
@@ -111,18 +134,14 @@ public:
     static QString withHttpScheme(const QString& address);
 
 signals:
+    // Ends every check, however it ended: true when a new version was downloaded whole (and, with uoRunUpdate,
+    // its start was attempted).
+    void finished(bool downloaded);
+
     void OnBeforeGetInfo();
     void OnAfterGetInfo();
     void OnNoUpdateFound();
-    // CanUpdate comes in true; false ends the check.
-    void OnUpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate);
-    // ShowInfo comes in true; false skips the information dialog and goes on as though it was accepted.
-    void OnBeforeShowInfo(bool& ShowInfo);
     void OnAfterShowInfo(bool CheckForUpdate);
-    // FileName is the full target path; a handler may replace it.
-    void OnGetClientFileName(QString& FileName);
-    // Overwrite comes in as uoOverwrite; false ends the check with OnDownloadError.
-    void OnClientFileExists(const QString& FileName, bool& Overwrite);
     void OnBeforeDownload(const QString& FileName);
     // After each block of the page or the file: the announced length (-1 when none) and the bytes received so far.
     void OnDownload(qint64 Total, qint64 Received);

@@ -2,6 +2,7 @@
 #include "components/ModuleLoader.h"
 #include "components/UpdateModule.h"
 #include "components/WebUpdate.h"
+#include "components/update/DetachedStart.h"
 #include "components/update/InfoPageBrowser.h"
 #include "components/update/NetworkWebUpdate.h"
 #include "components/update/ReleaseComment.h"
@@ -20,6 +21,12 @@
 
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#endif
 
 using namespace orvana;
 using orvana::test::MinisignKey;
@@ -67,7 +74,7 @@ struct Page {
     }
 };
 
-// Writes down every event the component raises, and answers the in-and-out ones.
+// Writes down every event the component raises and every question it asks, and answers the questions.
 class EventLog : public QObject {
 public:
     explicit EventLog(WebUpdate& update)
@@ -75,27 +82,24 @@ public:
         connect(&update, &WebUpdate::OnBeforeGetInfo, this, [this] { add(QStringLiteral("BeforeGetInfo")); });
         connect(&update, &WebUpdate::OnAfterGetInfo, this, [this] { add(QStringLiteral("AfterGetInfo")); });
         connect(&update, &WebUpdate::OnNoUpdateFound, this, [this] { add(QStringLiteral("NoUpdateFound")); });
-        connect(&update, &WebUpdate::OnUpdateAvailable, this,
-                [this](const QString& actual, const QString& newer, bool& canUpdate) {
-                    add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
-                    canUpdate = answerCanUpdate;
-                });
-        connect(&update, &WebUpdate::OnBeforeShowInfo, this, [this](bool& showInfo) {
+        update.Handlers.updateAvailable = [this](const QString& actual, const QString& newer, bool canUpdate) {
+            add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
+            return answerCanUpdate;
+        };
+        update.Handlers.beforeShowInfo = [this](bool showInfo) {
             add(QStringLiteral("BeforeShowInfo %1").arg(yesNo(showInfo)));
-            showInfo = answerShowInfo;
-        });
+            return answerShowInfo;
+        };
         connect(&update, &WebUpdate::OnAfterShowInfo, this,
                 [this](bool checkForUpdate) { add(QStringLiteral("AfterShowInfo %1").arg(yesNo(checkForUpdate))); });
-        connect(&update, &WebUpdate::OnGetClientFileName, this, [this](QString& fileName) {
+        update.Handlers.clientFileName = [this](const QString& fileName) {
             add(QStringLiteral("GetClientFileName ") + fileName);
-            if (!replaceFileName.isEmpty())
-                fileName = replaceFileName;
-        });
-        connect(&update, &WebUpdate::OnClientFileExists, this, [this](const QString& fileName, bool& overwrite) {
+            return replaceFileName.isEmpty() ? fileName : replaceFileName;
+        };
+        update.Handlers.clientFileExists = [this](const QString& fileName, bool overwrite) {
             add(QStringLiteral("ClientFileExists %1 %2").arg(fileName, yesNo(overwrite)));
-            if (answerOverwrite)
-                overwrite = *answerOverwrite;
-        });
+            return answerOverwrite.value_or(overwrite);
+        };
         connect(&update, &WebUpdate::OnBeforeDownload, this, [this](const QString& fileName) {
             add(QStringLiteral("BeforeDownload ") + fileName);
             if (onBeforeDownload)
@@ -149,6 +153,56 @@ private:
     QTimer m_timer;
 };
 
+// The installed version the tests give the component, whatever version this build is.
+const QString kInstalled = QStringLiteral("2.73");
+// The question for the version that Page offers.
+const QString kUpdateAvailable = QStringLiteral("UpdateAvailable %1 2.74 true").arg(kInstalled);
+
+const QString kDownloaded = QStringLiteral("downloaded");
+const QString kNotDownloaded = QStringLiteral("not downloaded");
+
+QString outcome(bool downloaded)
+{
+    return downloaded ? kDownloaded : kNotDownloaded;
+}
+
+// Starts a check and waits for its end: its outcome, or what went wrong with the check as such.
+QString runCheck(WebUpdate& update, int timeoutMs = 20000)
+{
+    QSignalSpy finished(&update, &WebUpdate::finished);
+    if (!update.CheckForUpdate())
+        return QStringLiteral("refused");
+    if (!finished.isEmpty())
+        return QStringLiteral("ended within CheckForUpdate");
+    if (!update.isRunning())
+        return QStringLiteral("not running after CheckForUpdate");
+    if (!finished.wait(timeoutMs))
+        return QStringLiteral("no end");
+    if (update.isRunning())
+        return QStringLiteral("still running after finished");
+    return outcome(finished.first().first().toBool());
+}
+
+#ifdef Q_OS_LINUX
+// The processes whose parent is this one, running or ended and waiting to be collected.
+QSet<QString> childProcesses()
+{
+    QSet<QString> children;
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so the fields are read after its ")".
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && QString::fromLatin1(fields[1]) == parent)
+            children.insert(pid);
+    }
+    return children;
+}
+#endif
+
 } // namespace
 
 class TestWebUpdate : public QObject {
@@ -191,6 +245,9 @@ private slots:
     void releaseComment();
     void secondCheckWhileRunning_data();
     void secondCheckWhileRunning();
+    void cancelEndsTheCheckAtOnce_data();
+    void cancelEndsTheCheckAtOnce();
+    void startedProgramIsCollected();
 
 private:
     std::unique_ptr<NetworkWebUpdate> makeUpdate(int idleTimeoutMs = 5000, int maxRedirections = 10,
@@ -240,7 +297,9 @@ std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, i
     options.idleTimeoutMs = idleTimeoutMs;
     options.maxRedirections = maxRedirections;
     options.maxPageBytes = maxPageBytes;
-    return std::make_unique<NetworkWebUpdate>(options);
+    auto update = std::make_unique<NetworkWebUpdate>(options);
+    update->ProductInfo.Version = kInstalled;
+    return update;
 }
 
 void TestWebUpdate::serveSite(const Page& page, const QByteArray& file, const QByteArray& signature)
@@ -254,7 +313,7 @@ QStringList TestWebUpdate::eventsUpToDownload() const
 {
     return {QStringLiteral("BeforeGetInfo"),
             QStringLiteral("AfterGetInfo"),
-            QStringLiteral("UpdateAvailable 2.73 2.74 true"),
+            kUpdateAvailable,
             QStringLiteral("BeforeShowInfo true"),
             QStringLiteral("AfterShowInfo true"),
             QStringLiteral("GetClientFileName ") + target(),
@@ -361,7 +420,7 @@ void TestWebUpdate::noValidPage()
         update->HTTPPort = TestHttpServer::closedPort();
     EventLog log(*update);
 
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "DownloadError"}));
     QVERIFY(!update->isRunning());
     QCOMPARE(m_server->requestedTargets(), portClosed ? QList<QByteArray>() : QList<QByteArray>{"/update.htm"});
@@ -379,12 +438,12 @@ void TestWebUpdate::pageSizeLimit()
     const auto atLimit = makeUpdate(5000, 10, html.size());
     EventLog log(*atLimit);
     log.answerCanUpdate = false;
-    QVERIFY(!atLimit->CheckForUpdate());
-    QCOMPARE(log.events.value(2), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+    QCOMPARE(runCheck(*atLimit), kNotDownloaded);
+    QCOMPARE(log.events.value(2), kUpdateAvailable);
 
     const auto overLimit = makeUpdate(5000, 10, html.size() - 1);
     EventLog overLog(*overLimit);
-    QVERIFY(!overLimit->CheckForUpdate());
+    QCOMPARE(runCheck(*overLimit), kNotDownloaded);
     QCOMPARE(overLog.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "DownloadError"}));
 }
 
@@ -407,7 +466,7 @@ void TestWebUpdate::upToDate()
     const auto update = makeUpdate();
     EventLog log(*update);
 
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NoUpdateFound"}));
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QCOMPARE(update->pageValues().Version, QString::fromLatin1(version));
@@ -423,8 +482,8 @@ void TestWebUpdate::updateAnsweredNo()
     log.answerShowInfo = true;
     DialogAnswer dialog([](QDialog* d) { d->reject(); });
 
-    QVERIFY(!update->CheckForUpdate());
-    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true"}));
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable}));
     QVERIFY(!dialog.seen);
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QVERIFY(!QFile::exists(target()));
@@ -480,14 +539,21 @@ void TestWebUpdate::downloadAndStart()
     }
     const auto update = makeUpdate();
     EventLog log(*update);
+#ifdef Q_OS_LINUX
+    const QSet<QString> childrenBefore = childProcesses();
+#endif
 
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QVERIFY(!update->isRunning());
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target());
     QVERIFY(test::FileContent(target()) == file);
     QCOMPARE(m_server->requestedTargets(), requests);
     QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
     QVERIFY(QFileInfo(target()).permission(QFileDevice::ExeOwner));
+#ifdef Q_OS_LINUX
+    // The started program ends, and is collected then: it does not linger as a zombie while this process runs.
+    QTRY_VERIFY_WITH_TIMEOUT((childProcesses() - childrenBefore).isEmpty(), 30000);
+#endif
 
     // The file's progress: announced length each time, ending with every byte.
     QVERIFY(!log.progress.isEmpty());
@@ -524,7 +590,7 @@ void TestWebUpdate::serverAnswersAreTakenAsTheyCome()
     connect(update.get(), &WebUpdate::OnAfterDownload, this,
             [&](const QString& fileName) { errorBodyReceived = test::FileContent(fileName) == errorFile.body; });
 
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
                                               << QStringLiteral("VerificationFailed ") + target()
                                               << QStringLiteral("CannotExecute ") + target());
@@ -584,7 +650,7 @@ void TestWebUpdate::infoDialog()
             QTest::keyClick(d, Qt::Key_Escape);
     });
 
-    QCOMPARE(update->CheckForUpdate(), accepted);
+    QCOMPARE(runCheck(*update), outcome(accepted));
     QVERIFY(dialog.seen);
     QCOMPARE(title, QStringLiteral("mxWebUpdate"));
     QVERIFY2(pageText.contains(QStringLiteral("A new version of Orvana is out.")), qPrintable(pageText));
@@ -593,7 +659,7 @@ void TestWebUpdate::infoDialog()
     QCOMPARE(cancelText, QStringLiteral("&Cancel"));
     QCOMPARE(boxText, QStringLiteral("C&heck for updates in the future"));
 
-    QStringList expected{"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true", "BeforeShowInfo true",
+    QStringList expected{"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable, "BeforeShowInfo true",
                          QStringLiteral("AfterShowInfo %1").arg(checkBox ? "true" : "false")};
     if (accepted)
         expected << QStringLiteral("GetClientFileName ") + target() << QStringLiteral("BeforeDownload ") + target()
@@ -611,6 +677,7 @@ void TestWebUpdate::infoDialogKeptAndTickedAfresh()
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
     NetworkWebUpdate update(options, &window);
+    update.ProductInfo.Version = kInstalled;
     EventLog log(update);
     log.answerShowInfo = true;
 
@@ -624,7 +691,7 @@ void TestWebUpdate::infoDialogKeptAndTickedAfresh()
         d->findChild<QCheckBox*>()->setChecked(false);
         d->reject();
     });
-    QVERIFY(!update.CheckForUpdate());
+    QCOMPARE(runCheck(update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("AfterShowInfo false"));
     QVERIFY(first);
     QVERIFY(!first->isVisible());
@@ -640,7 +707,7 @@ void TestWebUpdate::infoDialogKeptAndTickedAfresh()
         pageText = d->findChild<QTextBrowser*>()->toPlainText();
         d->reject();
     });
-    QVERIFY(!update.CheckForUpdate());
+    QCOMPARE(runCheck(update), kNotDownloaded);
     QVERIFY(cancel.seen);
     QVERIFY(tickedAgain);
     QVERIFY(pageText.contains(QStringLiteral("Second visit.")));
@@ -680,7 +747,7 @@ void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
         QTest::qWait(100);
         d->reject();
     });
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QVERIFY(dialog.seen);
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QVERIFY(pageText.contains(QStringLiteral("link")));
@@ -732,8 +799,8 @@ void TestWebUpdate::redirection()
     EventLog log(*update);
     log.answerCanUpdate = false;
 
-    QVERIFY(!update->CheckForUpdate());
-    QCOMPARE(log.events.constLast(), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events.constLast(), kUpdateAvailable);
     QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", requested}));
     QCOMPARE(update->pageValues().ClientFileName, QStringLiteral("setup.sh"));
     QVERIFY(update->pageValues().Redirection.isEmpty());
@@ -748,10 +815,10 @@ void TestWebUpdate::redirection()
     }
     m_server->setBody("/hop11.htm", second.html());
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/hop1.htm");
-    QVERIFY(!update->CheckForUpdate());
-    QCOMPARE(log.events.constLast(), QStringLiteral("UpdateAvailable 2.73 2.74 true"));
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events.constLast(), kUpdateAvailable);
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/hop0.htm");
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
 
     Page loop;
@@ -759,7 +826,7 @@ void TestWebUpdate::redirection()
     m_server->setBody("/loop.htm", loop.html());
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/loop.htm");
     const qsizetype before = m_server->requests().size();
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
     QCOMPARE(m_server->requests().size() - before, 11);
     QCOMPARE(update->pageValues(), WebUpdatePageValues{});
@@ -769,7 +836,7 @@ void TestWebUpdate::redirection()
     m_server->setBody("/update.htm", first.html());
     m_server->setResponse("/missing.htm", TestHttpServer::Response{});
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/update.htm");
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
 }
 
@@ -802,9 +869,9 @@ void TestWebUpdate::badClientName()
     const auto update = makeUpdate();
     EventLog log(*update);
 
-    QVERIFY(!update->CheckForUpdate());
-    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "UpdateAvailable 2.73 2.74 true",
-                                      "BeforeShowInfo true", "AfterShowInfo true", "DownloadError"}));
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable, "BeforeShowInfo true",
+                                      "AfterShowInfo true", "DownloadError"}));
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QCOMPARE(QDir(m_target->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -836,10 +903,10 @@ void TestWebUpdate::existingFile()
     EventLog log(*update);
     log.answerOverwrite = handlerAnswer;
 
-    QCOMPARE(update->CheckForUpdate(), replaced);
+    QCOMPARE(runCheck(*update), outcome(replaced));
     QStringList expected{"BeforeGetInfo",
                          "AfterGetInfo",
-                         "UpdateAvailable 2.73 2.74 true",
+                         kUpdateAvailable,
                          "BeforeShowInfo true",
                          "AfterShowInfo true",
                          QStringLiteral("GetClientFileName ") + target(),
@@ -870,7 +937,7 @@ void TestWebUpdate::targetFolderMissing()
     update->Options = {};
     update->TargetFolder = m_target->filePath(QStringLiteral("no such folder"));
     EventLog log(*update);
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
     QVERIFY2(folder.startsWith(cache.path() + u'/'), qPrintable(folder));
     const QString inPrivate = QDir::toNativeSeparators(folder + QStringLiteral("/setup.sh"));
@@ -885,13 +952,13 @@ void TestWebUpdate::targetFolderMissing()
     const QString file = m_target->filePath(QStringLiteral("plain file"));
     QVERIFY(QFile(file).open(QIODevice::WriteOnly));
     update->TargetFolder = file;
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QCOMPARE(test::FileContent(inPrivate), kScript);
     QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerOnly);
 
     // A folder named with its trailing separator gets no second one.
     update->TargetFolder = m_target->path() + QLatin1Char('/');
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + target()));
 }
 
@@ -909,9 +976,10 @@ void TestWebUpdate::privateFolderMustBeOurs()
     options.publicKey = m_publicKey;
     options.privateFolder = link;
     NetworkWebUpdate update(options);
+    update.ProductInfo.Version = kInstalled;
     EventLog log(update);
 
-    QVERIFY(!update.CheckForUpdate());
+    QCOMPARE(runCheck(update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
     QVERIFY(!log.events.join(u' ').contains(QStringLiteral("GetClientFileName")));
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -977,7 +1045,7 @@ void TestWebUpdate::downloadFails()
     connect(update.get(), &WebUpdate::OnDownload, this,
             [&] { madeBeforeBody = madeBeforeBody || QFile::exists(target()); });
 
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
     QVERIFY(!update->isRunning());
     QCOMPARE(log.progress.isEmpty() ? 0 : log.progress.constLast().second, received);
@@ -987,7 +1055,7 @@ void TestWebUpdate::downloadFails()
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 
     serveSite(Page{});
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QCOMPARE(test::FileContent(target()), kScript);
 }
 
@@ -1014,7 +1082,7 @@ void TestWebUpdate::plantedLinkIsNotFollowed()
     bool planted = false;
     log.onBeforeDownload = [&] { planted = QFile::link(victim, target()); };
 
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QVERIFY(planted);
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
     QCOMPARE(QFile::exists(victim), !dangling);
@@ -1035,7 +1103,7 @@ void TestWebUpdate::fileCannotBeCreated()
     EventLog log(*update);
     log.replaceFileName = blocker + QStringLiteral("/setup.sh");
 
-    QVERIFY(!update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.mid(log.events.size() - 2),
              QStringList({QStringLiteral("BeforeDownload ") + log.replaceFileName, "DownloadError"}));
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
@@ -1117,7 +1185,7 @@ void TestWebUpdate::notStarted()
             [&](const QString& fileName) { received = test::FileContent(fileName); });
 
     // The download itself succeeded, so the check does too.
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
     if (!verified)
         expected << QStringLiteral("VerificationFailed ") + target();
@@ -1201,7 +1269,7 @@ void TestWebUpdate::secondCheckWhileRunning()
     else
         tryAgain();
 
-    QVERIFY(update->CheckForUpdate());
+    QCOMPARE(runCheck(*update), kDownloaded);
     QVERIFY(second.has_value());
     QVERIFY(!*second);
     QVERIFY(runningThen);
@@ -1211,6 +1279,125 @@ void TestWebUpdate::secondCheckWhileRunning()
     QCOMPARE(m_server->requestedTargets().count(duringDownload ? "/files/setup.sh" : "/update.htm"), 1);
     // Without uoRunUpdate nothing is started, so no signature is fetched either.
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+}
+
+void TestWebUpdate::cancelEndsTheCheckAtOnce_data()
+{
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<bool>("destroy"); // the component deleted rather than cancelled
+    for (const char* stage : {"page", "dialog", "file", "signature"}) {
+        QTest::addRow("%s, cancelled", stage) << QString::fromLatin1(stage) << false;
+        QTest::addRow("%s, component deleted", stage) << QString::fromLatin1(stage) << true;
+    }
+}
+
+void TestWebUpdate::cancelEndsTheCheckAtOnce()
+{
+    QFETCH(QString, stage);
+    QFETCH(bool, destroy);
+    serveSite(Page{});
+    // The server stalls part of the way through, long before the idle limit would end the check.
+    TestHttpServer::Response stalled;
+    stalled.bodyBytesSent = 1000;
+    stalled.silentAfterPart = true;
+    QByteArray stalledTarget;
+    if (stage == QLatin1String("page")) {
+        stalledTarget = "/update.htm";
+        stalled.body = Page{}.html() + QByteArray(4000, ' ');
+    } else if (stage == QLatin1String("file")) {
+        stalledTarget = "/files/setup.sh";
+        stalled.body = kScript + QByteArray(4000, '#');
+    } else if (stage == QLatin1String("signature")) {
+        stalledTarget = "/files/setup.sh.minisig";
+        stalled.body = Page{}.signature(*m_key, kScript);
+        stalled.bodyBytesSent = 10;
+    }
+    if (!stalledTarget.isEmpty())
+        m_server->setResponse(stalledTarget, stalled);
+
+    auto update = makeUpdate(60000);
+    EventLog log(*update);
+    log.answerShowInfo = stage == QLatin1String("dialog");
+    QSignalSpy finished(update.get(), &WebUpdate::finished);
+    QVERIFY(update->CheckForUpdate());
+
+    QPointer<QDialog> dialog;
+    if (stage == QLatin1String("dialog")) {
+        QTRY_VERIFY((dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) && dialog->isVisible());
+    } else {
+        QTRY_VERIFY(m_server->requestedTargets().contains(stalledTarget));
+        // Every byte the server sends before it stalls has arrived.
+        if (stage != QLatin1String("signature"))
+            QTRY_VERIFY(!log.progress.isEmpty() && log.progress.constLast().second == stalled.bodyBytesSent);
+        else
+            QTRY_VERIFY(log.events.contains(QStringLiteral("AfterDownload ") + target()));
+    }
+    if (stage == QLatin1String("file"))
+        QCOMPARE(QFileInfo(target()).size(), stalled.bodyBytesSent);
+    QVERIFY(update->isRunning());
+    const QStringList eventsBefore = log.events;
+
+    QElapsedTimer took;
+    took.start();
+    if (destroy)
+        update.reset();
+    else
+        update->cancel();
+    QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+
+    // Nothing is left: no transfer, no file of this check, no dialog, and no word from the check.
+    if (!destroy) {
+        QVERIFY(!update->isRunning());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+    }
+    QVERIFY(!QFile::exists(target()));
+    QVERIFY(!dialog || !dialog->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(log.events, eventsBefore);
+    QCOMPARE(finished.size(), destroy ? 0 : 1);
+    QVERIFY(!QFile::exists(target()));
+    if (destroy)
+        return;
+
+    // Cancelling again, or when idle, does nothing; the next check runs as any other.
+    update->cancel();
+    QCOMPARE(finished.size(), 1);
+    serveSite(Page{});
+    update->Options = {};
+    log.answerShowInfo = false;
+    log.events.clear();
+    QCOMPARE(runCheck(*update), kDownloaded);
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target());
+}
+
+void TestWebUpdate::startedProgramIsCollected()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Collecting a started program is a matter of POSIX systems");
+#else
+    auto starter = std::make_unique<DetachedStart>();
+    QCOMPARE(starter->start(QStringLiteral("/nonexistent/program"), {}), qint64(0));
+    QCOMPARE(starter->uncollected(), 0);
+
+    // A program that ends at once is collected soon after, while this process runs on.
+    const qint64 quick = starter->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+    QVERIFY(quick > 0);
+    QTRY_COMPARE(starter->uncollected(), 0);
+    errno = 0;
+    QCOMPARE(::kill(pid_t(quick), 0), -1);
+    QCOMPARE(errno, ESRCH);
+
+    // One still running when the starter goes is left running, in a session of its own.
+    const qint64 slow = starter->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30")});
+    QVERIFY(slow > 0);
+    QCOMPARE(starter->uncollected(), 1);
+    starter.reset();
+    QCOMPARE(::kill(pid_t(slow), 0), 0);
+    QCOMPARE(::getsid(pid_t(slow)), pid_t(slow));
+    ::kill(pid_t(slow), SIGKILL);
+    QCOMPARE(::waitpid(pid_t(slow), nullptr, 0), pid_t(slow));
+#endif
 }
 
 QTEST_MAIN(TestWebUpdate)

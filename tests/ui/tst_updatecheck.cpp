@@ -8,6 +8,7 @@
 #include "support/WindowControls.h"
 #include "ui/main/TOrvanaForm.h"
 #include "ui/update/Tform_Message.h"
+#include "ui/update/UpdateCheck.h"
 #include "widgets/MonthCalendar.h"
 
 #include <QApplication>
@@ -35,11 +36,20 @@ namespace {
 // The update file: a script that writes its second argument into the file its first names.
 const QByteArray kScript = "#!/bin/sh\nprintf '%s' \"$2\" > \"$1\"\n";
 
+// The version of this build, which the main window gives the component, and versions measured against it.
+const QByteArray kInstalled = ORVANA_CONFIGURED_VERSION;
+const int kMajor = kInstalled.split('.').constFirst().toInt();
+const QByteArray kNewer = QByteArray::number(kMajor + 1) + ".0";
+
 const QString kNoConnection = QStringLiteral("Cannot download data from the web!");
 const QString kLatest = QStringLiteral("You have the latest version, there is no update available at this time!");
-const QString kQuestion = QStringLiteral("You are using version 2.73, but version 2.74 is available to \r\n"
-                                         "download at the author's website.\r\n"
-                                         "Do you want to update your application now?");
+QString question(const QByteArray& newVersion)
+{
+    return QStringLiteral("You are using version %1, but version %2 is available to \r\n"
+                          "download at the author's website.\r\n"
+                          "Do you want to update your application now?")
+        .arg(QString::fromLatin1(kInstalled), QString::fromUtf8(newVersion));
+}
 const QString kDownloaded = QStringLiteral("Update has been downloaded.");
 const QString kNotVerified = QStringLiteral("The downloaded update could not be verified and was not started.");
 
@@ -97,7 +107,6 @@ private:
 
 class TestUpdateCheck : public QObject {
     Q_OBJECT
-    test::TestServices fakes;
 private slots:
     void initTestCase();
     void init();
@@ -110,11 +119,14 @@ private slots:
     void markupFromThePageShownAsItIs();
     void messageShownDuringCheckThenMainRecomputes();
     void secondClickWhileRunningIsRefused();
+    void cancelledCheckShowsNothingMore();
 
 private:
     enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, OtherOffer, ExistingFile };
     void serve(const QByteArray& version, Site site);
     void clickCheckForUpdates();
+    // Clicks "Check for updates" and waits for the check to end.
+    void checkForUpdates();
     WebUpdate* webUpdate() const { return m_form->findChild<WebUpdate*>(QStringLiteral("mxWebUpdate1")); }
     QString target() const { return m_target->filePath(QStringLiteral("setup.sh")); }
     QString marker() const { return m_target->filePath(QStringLiteral("marker")); }
@@ -122,6 +134,7 @@ private:
     std::unique_ptr<MinisignKey> m_key;
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_target;
+    test::TestServices fakes;
     std::unique_ptr<TOrvanaForm> m_form;
     std::unique_ptr<Tform_Message> m_message;
     quint16 m_port = 0;
@@ -192,9 +205,21 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     }
 }
 
+void TestUpdateCheck::checkForUpdates()
+{
+    clickCheckForUpdates();
+    WebUpdate* update = webUpdate();
+    QVERIFY(update);
+    // The click starts the check; the check goes on from the event loop.
+    QVERIFY(update->isRunning());
+    QSignalSpy finished(update, &WebUpdate::finished);
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!update->isRunning());
+}
+
 void TestUpdateCheck::clickCheckForUpdates()
 {
-    // "Check for updates" stands on the menu bar itself; the whole check runs inside the click.
+    // "Check for updates" stands on the menu bar itself.
     QMenuBar* bar = m_form->menuBar();
     const QRect item = bar->actionGeometry(m_form->findChild<QAction*>(QStringLiteral("Checkforupdates1")));
     QVERIFY(item.isValid());
@@ -220,16 +245,16 @@ void TestUpdateCheck::messageWindowAsDesigned()
 
 void TestUpdateCheck::componentCreatedOnFirstCheck()
 {
-    serve("2.73", Site::Normal);
+    serve(kInstalled, Site::Normal);
     QVERIFY(!webUpdate());
     fakes.boxes().setNextAnswer(Answer::Ok);
-    clickCheckForUpdates();
+    checkForUpdates();
 
     WebUpdate* update = webUpdate();
     QVERIFY(update);
     QCOMPARE(update->parent(), m_form.get());
     QCOMPARE(update->ProductInfo.URL, QStringLiteral("http://127.0.0.1/update.htm"));
-    QCOMPARE(update->ProductInfo.Version, QStringLiteral("2.73"));
+    QCOMPARE(update->ProductInfo.Version, QString::fromLatin1(kInstalled));
     QCOMPARE(update->HTTPPort, m_port);
     QCOMPARE(update->TargetFolder, m_target->path());
     QCOMPARE(update->Options, UpdateOptions(uoRunUpdate));
@@ -239,7 +264,7 @@ void TestUpdateCheck::componentCreatedOnFirstCheck()
 
     // Later checks use the same component and read the page afresh.
     fakes.boxes().setNextAnswer(Answer::Ok);
-    clickCheckForUpdates();
+    checkForUpdates();
     QCOMPARE(webUpdate(), update);
     QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm"}));
     QCOMPARE(describe(fakes.boxes().takeRequests()),
@@ -257,41 +282,44 @@ void TestUpdateCheck::courses_data()
     QTest::addColumn<bool>("started");
 
     const QList<Answer> yes{Answer::Yes, Answer::Ok, Answer::Ok};
-    const QString question = box(Kind::Warning, kQuestion);
+    const QString question = box(Kind::Warning, ::question(kNewer));
     // The target path is put in when the row runs.
     const QString willDownload = box(Kind::Information, QStringLiteral("Update will be downloaded to <target>"));
 
-    QTest::newRow("no connection") << QByteArray("2.74") << int(Site::ClosedPort) << QList<Answer>{Answer::Ok}
-                                   << QString() << QStringList{box(Kind::Error, kNoConnection)} << QByteArray()
-                                   << false;
-    QTest::newRow("up to date") << QByteArray("2.73") << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
+    QTest::newRow("no connection") << kNewer << int(Site::ClosedPort) << QList<Answer>{Answer::Ok} << QString()
+                                   << QStringList{box(Kind::Error, kNoConnection)} << QByteArray() << false;
+    QTest::newRow("up to date") << kInstalled << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
                                 << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
-    QTest::newRow("2.8 is not newer than 2.73")
-        << QByteArray("2.8") << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
-        << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
-    QTest::newRow("newer version, answered No") << QByteArray("2.74") << int(Site::Normal) << QList<Answer>{Answer::No}
-                                                << QString() << QStringList{question} << QByteArray() << false;
+    // Parts are whole numbers: against 2.73, 2.8 reads like a newer version, but 8 is less than 73.
+    const QByteArray minor = kInstalled.split('.').value(1);
+    if (minor.size() >= 2 && minor[0] < '9') {
+        const QByteArray looksNewer = QByteArray::number(kMajor) + '.' + char(minor[0] + 1);
+        QTest::addRow("%s is not newer than %s", looksNewer.constData(), kInstalled.constData())
+            << looksNewer << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
+    }
+    QTest::newRow("newer version, answered No") << kNewer << int(Site::Normal) << QList<Answer>{Answer::No} << QString()
+                                                << QStringList{question} << QByteArray() << false;
     QTest::newRow("Cancel in the information dialog")
-        << QByteArray("2.74") << int(Site::Normal) << QList<Answer>{Answer::Yes} << QStringLiteral("cancel")
+        << kNewer << int(Site::Normal) << QList<Answer>{Answer::Yes} << QStringLiteral("cancel")
         << QStringList{question} << QByteArray() << false;
     QTest::newRow("downloaded, verified and started")
-        << QByteArray("2.74") << int(Site::Normal) << yes << QStringLiteral("ok")
+        << kNewer << int(Site::Normal) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << true;
     // A file that fails its check is not started, the user is told so, and it is removed.
     const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
     const QStringList notVerified{question, willDownload, box(Kind::Information, kDownloaded),
                                   box(Kind::Error, kNotVerified)};
     QTest::newRow("wrong signature: downloaded, not started")
-        << QByteArray("2.74") << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified
-        << QByteArray() << false;
+        << kNewer << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
+        << false;
     QTest::newRow("signature made for another version: not started")
-        << QByteArray("2.74") << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified
-        << QByteArray() << false;
+        << kNewer << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray() << false;
     QTest::newRow("no Content-Length: download fails")
-        << QByteArray("2.74") << int(Site::NoContentLength) << yes << QStringLiteral("ok")
+        << kNewer << int(Site::NoContentLength) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Error, kNoConnection)} << QByteArray() << false;
     QTest::newRow("file already at the target path")
-        << QByteArray("2.74") << int(Site::ExistingFile) << yes << QStringLiteral("ok")
+        << kNewer << int(Site::ExistingFile) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Error, kNoConnection)}
         << QByteArray("left by an earlier download") << false;
 }
@@ -321,7 +349,7 @@ void TestUpdateCheck::courses()
         return true;
     });
 
-    clickCheckForUpdates();
+    checkForUpdates();
 
     QCOMPARE(bool(seenDialog), !dialog.isEmpty());
     if (seenDialog) {
@@ -347,7 +375,7 @@ void TestUpdateCheck::courses()
 void TestUpdateCheck::markupFromThePageShownAsItIs()
 {
     // The page comes over plain HTTP: whatever it says is text, and the path shown is the path written.
-    const QByteArray version = "3.<font color=red size=7>HACKED</font>";
+    const QByteArray version = QByteArray::number(kMajor + 1) + ".<font color=red size=7>HACKED</font>";
     const QByteArray clientName = "<font size=7 color=red>BIG.sh";
     const QByteArray params = marker().toUtf8() + " started";
     serve(version, Site::Normal);
@@ -370,13 +398,10 @@ void TestUpdateCheck::markupFromThePageShownAsItIs()
         QTest::keyClick(modal, Qt::Key_Return);
         return false;
     });
-    clickCheckForUpdates();
+    checkForUpdates();
 
-    QCOMPARE(shown, QStringList({QStringLiteral("You are using version 2.73, but version %1 is available to \r\n"
-                                                "download at the author's website.\r\n"
-                                                "Do you want to update your application now?")
-                                     .arg(QString::fromUtf8(version)),
-                                 QStringLiteral("Update will be downloaded to ") + written, kDownloaded}));
+    QCOMPARE(shown,
+             QStringList({question(version), QStringLiteral("Update will be downloaded to ") + written, kDownloaded}));
     QCOMPARE(formats, QList<Qt::TextFormat>(3, Qt::PlainText));
     QCOMPARE(test::FileContent(written), kScript);
     QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
@@ -392,9 +417,9 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     const QString before = mainUi.HowManyWeeksStatic->text();
 
     // A page that takes a while, so the check can be watched.
-    serve("2.73", Site::Normal);
+    serve(kInstalled, Site::Normal);
     TestHttpServer::Response slow;
-    slow.body = updatePage("2.73", "");
+    slow.body = updatePage(kInstalled, "");
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
@@ -430,7 +455,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
         test::SetToday(DateFromCivil(2024, 7, 24));
         return true;
     });
-    clickCheckForUpdates();
+    checkForUpdates();
 
     QVERIFY(seen);
     QCOMPARE(caption, QStringLiteral("Checking for an update"));
@@ -448,9 +473,9 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
 
 void TestUpdateCheck::secondClickWhileRunningIsRefused()
 {
-    serve("2.73", Site::Normal);
+    serve(kInstalled, Site::Normal);
     TestHttpServer::Response slow;
-    slow.body = updatePage("2.73", "");
+    slow.body = updatePage(kInstalled, "");
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
@@ -466,13 +491,42 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
         clickedAgain = true;
         return true;
     });
-    clickCheckForUpdates();
+    checkForUpdates();
 
     QVERIFY(clickedAgain);
     QVERIFY(runningThen);
     QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
     QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
     QVERIFY(m_message->isHidden());
+}
+
+void TestUpdateCheck::cancelledCheckShowsNothingMore()
+{
+    // The program quitting while the page is read: the checking window goes, and no box comes after it.
+    serve(kNewer, Site::Normal);
+    TestHttpServer::Response stalled;
+    stalled.body = updatePage(kNewer, "");
+    stalled.bodyBytesSent = 100;
+    stalled.silentAfterPart = true;
+    m_server->setResponse("/update.htm", stalled);
+    fakes.boxes().setNextAnswer(Answer::Yes);
+
+    clickCheckForUpdates();
+    QVERIFY(m_message->isVisible());
+    WebUpdate* update = webUpdate();
+    QVERIFY(update);
+    QSignalSpy finished(update, &WebUpdate::finished);
+    QTRY_VERIFY(m_server->requestedTargets().contains("/update.htm"));
+    auto* check = m_form->findChild<UpdateCheck*>(QStringLiteral("UpdateCheck"));
+    QVERIFY(check);
+    check->cancel();
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!update->isRunning());
+    QVERIFY(m_message->isHidden());
+    QTest::qWait(300);
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    QCOMPARE(finished.size(), 1);
 }
 
 QTEST_MAIN(TestUpdateCheck)

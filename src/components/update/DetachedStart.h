@@ -1,12 +1,32 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace orvana {
 
-// Starts program with arguments in a session of its own that outlives this process, like
-// QProcess::startDetached. True once the program runs; false when it could not be started at all.
-bool startDetached(const QString& program, const QStringList& arguments);
+// Starts programs in a session of their own that outlives this process, like QProcess::startDetached, and
+// collects each one when it ends, so that none lingers as a zombie while this process runs. Collecting stops
+// when this goes; once this process has ended too, the system collects what is left.
+class DetachedStart : public QObject {
+    Q_OBJECT
+public:
+    explicit DetachedStart(QObject* parent = nullptr);
+    ~DetachedStart() override;
+
+    // The started program's process id once it runs; 0 when it could not be started at all.
+    qint64 start(const QString& program, const QStringList& arguments);
+    // Started programs that have not been collected yet.
+    qsizetype uncollected() const { return m_children.size(); }
+
+private:
+    void collect();
+
+    QList<qint64> m_children;
+    QTimer m_poll;
+};
 
 } // namespace orvana

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -33,6 +32,7 @@ NetworkWebUpdate::NetworkWebUpdate(const WebUpdateOptions& options, QObject* par
 
 NetworkWebUpdate::~NetworkWebUpdate()
 {
+    stop();
     delete m_dialog.data();
 }
 
@@ -54,117 +54,276 @@ bool NetworkWebUpdate::CheckForUpdate()
     if (m_running)
         return false;
     m_running = true;
-    const auto clearMark = qScopeGuard([this] { m_running = false; });
+    ++m_serial;
     m_values.Redirection.clear();
 
+    const Still still = current();
     emit OnBeforeGetInfo();
-    readInfoPage();
-    emit OnAfterGetInfo();
-    if (m_values.ProductName.isEmpty() || m_values.Version.isEmpty()) {
-        emit OnDownloadError();
-        return false;
-    }
+    if (!still)
+        return true;
+    m_values = {};
+    m_infoPage.clear();
+    m_address = withHttpScheme(ProductInfo.URL);
+    m_redirections = 0;
+    fetchPage();
+    return true;
+}
 
+void NetworkWebUpdate::cancel()
+{
+    if (!m_running)
+        return;
+    stop();
+    emit finished(false);
+}
+
+void NetworkWebUpdate::stop()
+{
+    m_running = false;
+    ++m_serial;
+    if (m_transfer)
+        m_transfer->abort();
+    // Removed unless it was kept: nothing half-written stays to block the next check.
+    m_file.reset();
+    if (m_waitingForInfo) {
+        m_waitingForInfo = false;
+        if (m_dialog)
+            m_dialog->reject();
+    }
+}
+
+void NetworkWebUpdate::finish(bool downloaded)
+{
+    stop();
+    emit finished(downloaded);
+}
+
+void NetworkWebUpdate::downloadError()
+{
+    const Still still = current();
+    emit OnDownloadError();
+    if (still)
+        finish(false);
+}
+
+void NetworkWebUpdate::fetchPage()
+{
+    // A page naming itself, or a ring of pages, would otherwise be read for ever.
+    if (m_redirections > m_options.maxRedirections) {
+        m_values = {};
+        afterGetInfo();
+        return;
+    }
+    transfer().fetch(
+        resolve(m_address), m_options.maxPageBytes,
+        [this](const std::optional<QByteArray>& page) { pageFetched(page); },
+        [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
+}
+
+void NetworkWebUpdate::pageFetched(const std::optional<QByteArray>& page)
+{
+    if (m_redirections == 0 && page)
+        m_infoPage = *page;
+    m_values = page ? UpdatePageReader::read(QByteArrayView(*page), TagInfo) : WebUpdatePageValues{};
+    if (!page || m_values.Redirection.isEmpty()) {
+        afterGetInfo();
+        return;
+    }
+    m_address = m_values.Redirection;
+    ++m_redirections;
+    fetchPage();
+}
+
+void NetworkWebUpdate::afterGetInfo()
+{
+    const Still still = current();
+    emit OnAfterGetInfo();
+    if (!still)
+        return;
+    if (m_values.ProductName.isEmpty() || m_values.Version.isEmpty()) {
+        downloadError();
+        return;
+    }
     if (!isNewerVersion(ProductInfo.Version, m_values.Version, ProductInfo.VersionFormat)) {
         emit OnNoUpdateFound();
-        return false;
+        if (still)
+            finish(false);
+        return;
     }
-    bool canUpdate = true;
-    emit OnUpdateAvailable(ProductInfo.Version, m_values.Version, canUpdate);
-    if (!canUpdate)
-        return false;
 
+    bool canUpdate = true;
+    if (Handlers.updateAvailable) {
+        canUpdate = Handlers.updateAvailable(ProductInfo.Version, m_values.Version, canUpdate);
+        if (!still)
+            return;
+    }
+    if (!canUpdate) {
+        finish(false);
+        return;
+    }
     bool show = true;
-    emit OnBeforeShowInfo(show);
-    bool checkForUpdate = true;
-    const bool accepted = !show || showInfo(&checkForUpdate);
+    if (Handlers.beforeShowInfo) {
+        show = Handlers.beforeShowInfo(show);
+        if (!still)
+            return;
+    }
+    if (show)
+        showInfo();
+    else
+        afterShowInfo(true, true);
+}
+
+void NetworkWebUpdate::showInfo()
+{
+    if (!m_dialog) {
+        auto* owner = qobject_cast<QWidget*>(parent());
+        m_dialog = new UpdateInfoDialog(owner ? owner->window() : nullptr);
+        connect(m_dialog, &QDialog::finished, this, [this](int result) {
+            // Closed by a cancelled check: that check has ended already.
+            if (!m_waitingForInfo)
+                return;
+            m_waitingForInfo = false;
+            const bool accepted = result == QDialog::Accepted;
+            const bool checkForUpdate = m_dialog->checkForUpdate();
+            // The check goes on from the event loop, once whatever closed the dialog is done; the boxes that
+            // follow must not wait inside the key press or click that closed it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, serial = m_serial, accepted, checkForUpdate] {
+                    if (m_running && serial == m_serial)
+                        afterShowInfo(accepted, checkForUpdate);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_waitingForInfo = true;
+    m_dialog->present(m_infoPage, InfoCaption);
+}
+
+void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
+{
+    const Still still = current();
     emit OnAfterShowInfo(checkForUpdate);
-    if (!accepted)
-        return false;
+    if (!still)
+        return;
+    if (!accepted) {
+        finish(false);
+        return;
+    }
 
     const std::optional<QString> target = targetPath(m_values.ClientFileName);
     if (!target) {
-        emit OnDownloadError();
-        return false;
+        downloadError();
+        return;
     }
     QString fileName = *target;
-    emit OnGetClientFileName(fileName);
+    if (Handlers.clientFileName) {
+        fileName = Handlers.clientFileName(fileName);
+        if (!still)
+            return;
+    }
 
     const QFileInfo existing(fileName);
     const bool exists = existing.exists() || existing.isSymLink();
     if (exists) {
         bool overwrite = Options.testFlag(uoOverwrite);
-        emit OnClientFileExists(fileName, overwrite);
+        if (Handlers.clientFileExists) {
+            overwrite = Handlers.clientFileExists(fileName, overwrite);
+            if (!still)
+                return;
+        }
         if (!overwrite) {
-            emit OnDownloadError();
-            return false;
+            downloadError();
+            return;
         }
     }
 
     emit OnBeforeDownload(fileName);
-    DownloadFile file(fileName);
-    if (!file.create(exists) || !download(file)) {
-        file.discard();
-        emit OnDownloadError();
-        return false;
+    if (!still)
+        return;
+    m_file = std::make_unique<DownloadFile>(fileName);
+    if (!m_file->create(exists)) {
+        m_file.reset();
+        downloadError();
+        return;
     }
+    transfer().download(
+        resolve(m_values.Download), m_options.maxDownloadBytes,
+        [file = m_file.get()](QByteArrayView block) { return file->write(block); },
+        [this](bool complete) { fileDownloaded(complete); },
+        [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
+}
+
+void NetworkWebUpdate::fileDownloaded(bool complete)
+{
+    const bool written = m_file->finish();
+    if (!complete || !written) {
+        m_file.reset();
+        downloadError();
+        return;
+    }
+    const QString fileName = m_file->path();
+    const Still still = current();
     emit OnAfterDownload(fileName);
+    if (!still)
+        return;
 
     if (!Options.testFlag(uoRunUpdate)) {
-        file.keep();
-        return true;
+        m_file->keep();
+        finish(true);
+        return;
     }
-    switch (startUpdate(file)) {
-    case Start::Started:
-        file.keep();
+    if (!m_verifier.hasKey()) {
+        afterStart(Start::NotVerified);
+        return;
+    }
+    transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes,
+                     [this](const std::optional<QByteArray>& signature) { afterStart(verifyAndStart(signature)); });
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QByteArray>& signature)
+{
+    const QString fileName = m_file->path();
+    if (!signature)
+        return Start::NotVerified;
+    {
+        QFile content(fileName);
+        if (!content.open(QIODevice::ReadOnly))
+            return Start::Failed;
+        // The signature must be for this very offer: product, version, file name and parameters as the page gives
+        // them, so no other signed file or parameters can be passed off under it.
+        const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &m_file->hash());
+        if (!comment || !ReleaseComment::matches(*comment, m_values))
+            return Start::NotVerified;
+    }
+    // A file that cannot be made executable cannot start: a failed start.
+    if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
+        return Start::Failed;
+    return m_starter.start(fileName, QProcess::splitCommand(m_values.RunParameters)) != 0 ? Start::Started
+                                                                                          : Start::Failed;
+}
+
+void NetworkWebUpdate::afterStart(Start start)
+{
+    const QString fileName = m_file->path();
+    if (start == Start::Started) {
+        m_file->keep();
         if (Options.testFlag(uoTerminate))
             QCoreApplication::quit();
-        break;
-    case Start::NotVerified:
-        file.discard();
+        finish(true);
+        return;
+    }
+    // A file that was not started does not stay: the next check must not find it in the way.
+    m_file.reset();
+    const Still still = current();
+    if (start == Start::NotVerified) {
         emit OnVerificationFailed(fileName);
-        emit OnCannotExecute(fileName);
-        break;
-    case Start::Failed:
-        file.discard();
-        emit OnCannotExecute(fileName);
-        break;
+        if (!still)
+            return;
     }
-    return true;
-}
-
-bool NetworkWebUpdate::readInfoPage()
-{
-    m_values = {};
-    m_infoPage.clear();
-    QString address = withHttpScheme(ProductInfo.URL);
-    for (int redirections = 0;; ++redirections) {
-        // A page naming itself, or a ring of pages, would otherwise be read for ever.
-        if (redirections > m_options.maxRedirections) {
-            m_values = {};
-            return false;
-        }
-        const std::optional<QByteArray> page =
-            transfer().fetch(resolve(address), m_options.maxPageBytes,
-                             [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
-        if (redirections == 0 && page)
-            m_infoPage = *page;
-        m_values = page ? UpdatePageReader::read(QByteArrayView(*page), TagInfo) : WebUpdatePageValues{};
-        if (!page)
-            return false;
-        if (m_values.Redirection.isEmpty())
-            return true;
-        address = m_values.Redirection;
-    }
-}
-
-bool NetworkWebUpdate::showInfo(bool* checkForUpdate)
-{
-    if (!m_dialog) {
-        auto* owner = qobject_cast<QWidget*>(parent());
-        m_dialog = new UpdateInfoDialog(owner ? owner->window() : nullptr);
-    }
-    return m_dialog->ask(m_infoPage, InfoCaption, checkForUpdate);
+    emit OnCannotExecute(fileName);
+    if (still)
+        finish(true);
 }
 
 std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileName) const
@@ -207,40 +366,6 @@ QString NetworkWebUpdate::privateFolder() const
         !QFile::setPermissions(folder, ownerOnly))
         return {};
     return folder;
-}
-
-bool NetworkWebUpdate::download(DownloadFile& file)
-{
-    const bool received = transfer().download(
-        resolve(m_values.Download), m_options.maxDownloadBytes,
-        [&file](QByteArrayView block) { return file.write(block); },
-        [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
-    return file.finish() && received;
-}
-
-NetworkWebUpdate::Start NetworkWebUpdate::startUpdate(DownloadFile& file)
-{
-    const QString fileName = file.path();
-    if (!m_verifier.hasKey())
-        return Start::NotVerified;
-    const std::optional<QByteArray> signature =
-        transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes);
-    if (!signature)
-        return Start::NotVerified;
-    {
-        QFile content(fileName);
-        if (!content.open(QIODevice::ReadOnly))
-            return Start::Failed;
-        // The signature must be for this very offer: product, version, file name and parameters as the page gives
-        // them, so no other signed file or parameters can be passed off under it.
-        const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &file.hash());
-        if (!comment || !ReleaseComment::matches(*comment, m_values))
-            return Start::NotVerified;
-    }
-    // A file that cannot be made executable cannot start: a failed start.
-    if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
-        return Start::Failed;
-    return startDetached(fileName, QProcess::splitCommand(m_values.RunParameters)) ? Start::Started : Start::Failed;
 }
 
 } // namespace orvana

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "components/WebUpdate.h"
+#include "components/update/DetachedStart.h"
 #include "components/update/MinisignVerifier.h"
 
 #include <QByteArray>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace orvana {
@@ -15,27 +17,49 @@ class UpdateInfoDialog;
 class UpdateTransfer;
 
 // The web update component over Qt Network, with its own information dialog and a minisign check of every
-// file before it is started.
+// file before it is started. A check goes from step to step as the network and the user answer; each step
+// below starts the next or ends the check.
 class NetworkWebUpdate : public WebUpdate {
     Q_OBJECT
 public:
     explicit NetworkWebUpdate(const WebUpdateOptions& options, QObject* parent = nullptr);
+    // A check under way is cancelled, without finished.
     ~NetworkWebUpdate() override;
 
     bool CheckForUpdate() override;
+    void cancel() override;
     bool isRunning() const override { return m_running; }
     WebUpdatePageValues pageValues() const override { return m_values; }
 
 private:
+    // Whether the check that raised a signal or asked a handler still goes on: whoever heard of it may have
+    // cancelled it, or deleted the component.
+    struct Still {
+        QPointer<const NetworkWebUpdate> self;
+        quint64 serial;
+        explicit operator bool() const { return self && self->m_running && self->m_serial == serial; }
+    };
+    Still current() const { return {this, m_serial}; }
+
+    // The steps of a check, in their order.
+    void fetchPage();
+    void pageFetched(const std::optional<QByteArray>& page);
+    void afterGetInfo();
+    void showInfo();
+    void afterShowInfo(bool accepted, bool checkForUpdate);
+    void fileDownloaded(bool complete);
+    enum class Start { Started, NotVerified, Failed };
+    Start verifyAndStart(const std::optional<QByteArray>& signature);
+    void afterStart(Start start);
+    void downloadError();
+    void finish(bool downloaded);
+    // Drops whatever the check holds: transfer, partly downloaded file, open dialog.
+    void stop();
+
     // The target path for a client-side name, or nothing when the name is not a plain file name.
     std::optional<QString> targetPath(const QString& clientFileName) const;
-    bool readInfoPage();
-    bool showInfo(bool* checkForUpdate);
     // Where the file goes when TargetFolder does not exist; empty when that folder cannot be made private.
     QString privateFolder() const;
-    bool download(DownloadFile& file);
-    enum class Start { Started, NotVerified, Failed };
-    Start startUpdate(DownloadFile& file);
     QUrl resolve(const QString& address) const;
     UpdateTransfer& transfer();
 
@@ -44,8 +68,16 @@ private:
     WebUpdatePageValues m_values;
     QByteArray m_infoPage;
     bool m_running = false;
+    // Counts checks, so that a step can tell its own check from a later one.
+    quint64 m_serial = 0;
+    // The page being read and how many redirections led to it.
+    QString m_address;
+    int m_redirections = 0;
+    bool m_waitingForInfo = false;
+    std::unique_ptr<DownloadFile> m_file;
     UpdateTransfer* m_transfer = nullptr;
     QPointer<UpdateInfoDialog> m_dialog;
+    DetachedStart m_starter;
 };
 
 } // namespace orvana

@@ -38,7 +38,7 @@ UpdateInfoDialog::UpdateInfoDialog(QWidget* parent)
     resize(560, 420);
 }
 
-bool UpdateInfoDialog::ask(const QByteArray& page, const WebUpdateInfoCaption& captions, bool* checkForUpdate)
+void UpdateInfoDialog::present(const QByteArray& page, const WebUpdateInfoCaption& captions)
 {
     m_ok->setText(captions.OkButton);
     m_cancel->setText(captions.CancelButton);
@@ -53,10 +53,16 @@ bool UpdateInfoDialog::ask(const QByteArray& page, const WebUpdateInfoCaption& c
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     m_ok->setFocus();
 
-    const bool accepted = exec() == QDialog::Accepted;
-    if (checkForUpdate)
-        *checkForUpdate = m_checkForUpdate->isChecked();
-    return accepted;
+    // Modal to the whole program, as a dialog run in a loop of its own would be, yet without one: the check goes
+    // on when finished reports the answer. (open() would make it modal to its parent window alone.)
+    setWindowModality(Qt::ApplicationModal);
+    setResult(0);
+    show();
+}
+
+bool UpdateInfoDialog::checkForUpdate() const
+{
+    return m_checkForUpdate->isChecked();
 }
 
 } // namespace orvana

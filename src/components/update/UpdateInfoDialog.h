@@ -18,9 +18,10 @@ class UpdateInfoDialog : public QDialog {
 public:
     explicit UpdateInfoDialog(QWidget* parent = nullptr);
 
-    // Shows the page modally, centred on the screen, with the box ticked afresh. True when closed with OK;
-    // checkForUpdate receives the box's state either way.
-    bool ask(const QByteArray& page, const WebUpdateInfoCaption& captions, bool* checkForUpdate);
+    // Shows the page modally, centred on the screen, with the box ticked afresh, and returns at once; finished
+    // tells how it was closed (Accepted: with OK).
+    void present(const QByteArray& page, const WebUpdateInfoCaption& captions);
+    bool checkForUpdate() const;
 
 private:
     InfoPageBrowser* m_browser;

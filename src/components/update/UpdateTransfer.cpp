@@ -1,7 +1,6 @@
 #include "components/update/UpdateTransfer.h"
 
 #include <QAuthenticator>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -44,9 +43,17 @@ std::optional<qint64> wholeNumber(const QByteArray& text)
 
 } // namespace
 
-UpdateTransfer::UpdateTransfer(int idleTimeoutMs, QObject* parent) : QObject(parent), m_idleTimeoutMs(idleTimeoutMs) {}
+UpdateTransfer::UpdateTransfer(int idleTimeoutMs, QObject* parent) : QObject(parent), m_idleTimeoutMs(idleTimeoutMs)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(m_idleTimeoutMs);
+    connect(&m_idle, &QTimer::timeout, this, [this] { end(false); });
+}
 
-UpdateTransfer::~UpdateTransfer() = default;
+UpdateTransfer::~UpdateTransfer()
+{
+    abort();
+}
 
 void UpdateTransfer::setCredentials(const QString& userName, const QString& password)
 {
@@ -74,13 +81,24 @@ QNetworkAccessManager& UpdateTransfer::manager()
     return *m_manager;
 }
 
-UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
-                                            const std::function<bool(QByteArrayView, const Outcome&)>& consume,
-                                            const Progress& progress, std::optional<qint64> maxContentLength)
+void UpdateTransfer::start(const QUrl& url, Consumer consume, Ended ended, Progress progress,
+                           std::optional<qint64> maxContentLength)
 {
-    Outcome outcome;
-    if (!url.isValid())
-        return outcome;
+    abort();
+    m_consume = std::move(consume);
+    m_ended = std::move(ended);
+    m_progress = std::move(progress);
+    m_maxContentLength = maxContentLength;
+    m_contentLength.reset();
+    m_received = 0;
+    if (!url.isValid()) {
+        // Fails like any other transfer: from the event loop.
+        QTimer::singleShot(0, this, [this, serial = m_serial] {
+            if (serial == m_serial)
+                end(false);
+        });
+        return;
+    }
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -92,89 +110,125 @@ UpdateTransfer::Outcome UpdateTransfer::run(const QUrl& url,
     request.setRawHeader("Accept-Encoding", "identity");
     request.setRawHeader("Connection", "close");
 
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(manager().get(request), [](QNetworkReply* r) {
-        r->disconnect();
-        r->abort();
-        r->deleteLater();
-    });
-    reply->setReadBufferSize(kBlockBytes);
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(m_idleTimeoutMs);
-    bool cutOff = false;
-    auto cut = [&] {
-        cutOff = true;
-        loop.quit();
-    };
-
-    QObject::connect(&idle, &QTimer::timeout, &loop, cut);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        idle.start();
-        outcome.contentLength =
-            reply->hasRawHeader("Content-Length") ? wholeNumber(reply->rawHeader("Content-Length")) : std::nullopt;
-        if (maxContentLength && (!outcome.contentLength || *outcome.contentLength > *maxContentLength))
-            cut();
-    });
-    QByteArray block(kBlockBytes, Qt::Uninitialized);
-    // Hands over everything the reply holds now; false when consume cut the transfer off.
-    auto takeAvailable = [&] {
-        for (;;) {
-            const qint64 read = reply->read(block.data(), block.size());
-            if (read <= 0)
-                return true;
-            outcome.received += read;
-            if (!consume(QByteArrayView(block.constData(), read), outcome))
-                return false;
-            if (progress)
-                progress(outcome.contentLength.value_or(-1), outcome.received);
-        }
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        idle.start();
-        if (!cutOff && !takeAvailable())
-            cut();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    idle.start();
-    if (!reply->isFinished())
-        loop.exec();
-    // Anything still buffered when the reply finished arrives here.
-    if (!cutOff && reply->isFinished() && !takeAvailable())
-        cutOff = true;
-    // The loop also ends when the application is quitting; an unfinished reply is a failed transfer.
-    outcome.finished = !cutOff && reply->isFinished();
-    return outcome;
+    m_reply = manager().get(request);
+    m_reply->setReadBufferSize(kBlockBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateTransfer::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateTransfer::onFinished);
+    m_idle.start();
 }
 
-std::optional<QByteArray> UpdateTransfer::fetch(const QUrl& url, qint64 maxBytes, const Progress& progress)
+void UpdateTransfer::onMetaData()
 {
-    QByteArray body;
-    const Outcome outcome = run(
-        url,
-        [&](QByteArrayView block, const Outcome& sofar) {
-            if (sofar.received > maxBytes)
+    m_idle.start();
+    m_contentLength =
+        m_reply->hasRawHeader("Content-Length") ? wholeNumber(m_reply->rawHeader("Content-Length")) : std::nullopt;
+    if (m_maxContentLength && (!m_contentLength || *m_contentLength > *m_maxContentLength))
+        end(false);
+}
+
+void UpdateTransfer::onReadyRead()
+{
+    m_idle.start();
+    takeAvailable();
+}
+
+void UpdateTransfer::onFinished()
+{
+    m_idle.stop();
+    // Anything still buffered when the reply finished arrives here.
+    if (takeAvailable())
+        end(true);
+}
+
+bool UpdateTransfer::takeAvailable()
+{
+    if (m_block.isEmpty())
+        m_block.resize(kBlockBytes);
+    const QPointer<UpdateTransfer> self(this);
+    const quint64 serial = m_serial;
+    for (;;) {
+        const qint64 read = m_reply->read(m_block.data(), m_block.size());
+        if (read <= 0)
+            return true;
+        m_received += read;
+        if (!m_consume(QByteArrayView(m_block.constData(), read), m_received, m_contentLength)) {
+            end(false);
+            return false;
+        }
+        if (m_progress) {
+            // Whoever hears of the progress may drop this transfer, start another or delete this.
+            const Progress progress = m_progress;
+            progress(m_contentLength.value_or(-1), m_received);
+            if (!self || serial != m_serial)
                 return false;
-            body.append(block);
+        }
+    }
+}
+
+void UpdateTransfer::end(bool finished)
+{
+    if (!m_ended)
+        return;
+    const Ended ended = std::move(m_ended);
+    m_ended = nullptr;
+    ++m_serial;
+    m_idle.stop();
+    dropReply();
+    ended(finished, m_received, m_contentLength);
+}
+
+void UpdateTransfer::abort()
+{
+    ++m_serial;
+    m_ended = nullptr;
+    m_idle.stop();
+    dropReply();
+}
+
+void UpdateTransfer::dropReply()
+{
+    if (!m_reply)
+        return;
+    // Aborting reports the reply finished at once: nobody may hear of it any more.
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+void UpdateTransfer::fetch(const QUrl& url, qint64 maxBytes, Fetched done, Progress progress)
+{
+    auto body = std::make_shared<QByteArray>();
+    start(
+        url,
+        [body, maxBytes](QByteArrayView block, qint64 received, std::optional<qint64>) {
+            if (received > maxBytes)
+                return false;
+            body->append(block);
             return true;
         },
-        progress, std::nullopt);
-    if (!outcome.finished || body.isEmpty())
-        return std::nullopt;
-    return body;
+        [body, done = std::move(done)](bool finished, qint64, std::optional<qint64>) {
+            if (!finished || body->isEmpty())
+                done(std::nullopt);
+            else
+                done(std::move(*body));
+        },
+        std::move(progress), std::nullopt);
 }
 
-bool UpdateTransfer::download(const QUrl& url, qint64 maxBytes, const Writer& write, const Progress& progress)
+void UpdateTransfer::download(const QUrl& url, qint64 maxBytes, Writer write, Downloaded done, Progress progress)
 {
-    const Outcome outcome = run(
+    start(
         url,
-        [&](QByteArrayView block, const Outcome& sofar) {
+        [write = std::move(write)](QByteArrayView block, qint64 received, std::optional<qint64> contentLength) {
             // More than announced can only come in a body framed otherwise (chunked): no use going on.
-            return write(block) && !(sofar.contentLength && sofar.received > *sofar.contentLength);
+            return write(block) && !(contentLength && received > *contentLength);
         },
-        progress, maxBytes);
-    return outcome.finished && outcome.contentLength && outcome.received == *outcome.contentLength;
+        [done = std::move(done)](bool finished, qint64 received, std::optional<qint64> contentLength) {
+            done(finished && contentLength && received == *contentLength);
+        },
+        std::move(progress), maxBytes);
 }
 
 } // namespace orvana

@@ -18,7 +18,7 @@ public:
     explicit Tform_Message(QWidget* parent = nullptr);
     ~Tform_Message() override;
 
-    // Shows the caption, centred on the screen and painted before the caller blocks on the network.
+    // Shows the caption, centred on the screen and painted at once.
     void showMessage(const QString& caption);
 
 private:

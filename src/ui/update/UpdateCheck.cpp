@@ -4,7 +4,6 @@
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
 #include "components/Services.h"
-#include "components/UpdateModule.h"
 #include "ui/update/Tform_Message.h"
 
 #include <QWidget>
@@ -32,7 +31,7 @@ UpdateCheck::UpdateCheck(Services& services, QWidget* window) : QObject(window),
 
 void UpdateCheck::check()
 {
-    // The result is of no interest: every outcome has already been shown by the handlers.
+    // The result is of no interest: every outcome is shown by the handlers.
     RunGuarded(m_services.boxes(), m_window, [this] {
         if (!mxWebUpdate1)
             createWebUpdate1();
@@ -40,27 +39,51 @@ void UpdateCheck::check()
     });
 }
 
+void UpdateCheck::cancel()
+{
+    if (mxWebUpdate1)
+        mxWebUpdate1->cancel();
+}
+
 void UpdateCheck::createWebUpdate1()
 {
-    auto* module = m_services.updateModule();
-    if (!module)
-        throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     const WebUpdateOptions options = m_options.value_or(BuildTimeUpdateOptions());
     // The component belongs to the main window, which its information dialog takes as parent.
-    WebUpdate* update = module->createWebUpdate(options, m_window);
+    WebUpdate* update = m_services.createWebUpdate(options, m_window);
+    if (!update)
+        throw OrvanaError(tr("The update module of Orvana cannot be loaded"));
     update->setObjectName(QStringLiteral("mxWebUpdate1"));
 
-    // Some events hand values back through their reference arguments: the handlers must run directly.
-    connect(update, &WebUpdate::OnBeforeGetInfo, this, &UpdateCheck::mxWebUpdate1BeforeGetInfo, Qt::DirectConnection);
-    connect(update, &WebUpdate::OnNoUpdateFound, this, &UpdateCheck::mxWebUpdate1NoUpdateFound, Qt::DirectConnection);
-    connect(update, &WebUpdate::OnUpdateAvailable, this, &UpdateCheck::mxWebUpdate1UpdateAvailable,
-            Qt::DirectConnection);
-    connect(update, &WebUpdate::OnGetClientFileName, this, &UpdateCheck::mxWebUpdate1GetClientFileName,
-            Qt::DirectConnection);
-    connect(update, &WebUpdate::OnAfterDownload, this, &UpdateCheck::mxWebUpdate1AfterDownload, Qt::DirectConnection);
-    connect(update, &WebUpdate::OnVerificationFailed, this, &UpdateCheck::mxWebUpdate1VerificationFailed,
-            Qt::DirectConnection);
-    connect(update, &WebUpdate::OnDownloadError, this, &UpdateCheck::mxWebUpdate1DownloadError, Qt::DirectConnection);
+    // The handlers run as the check goes on, from the event loop, each in a guard of its own; a failure ends the
+    // check, as it ends any handler.
+    const auto guarded = [this, update](auto handler) {
+        return [this, update, handler](const auto&... arguments) {
+            if (!RunGuarded(m_services.boxes(), m_window, [&] { (this->*handler)(arguments...); }))
+                update->cancel();
+        };
+    };
+    connect(update, &WebUpdate::OnBeforeGetInfo, this, guarded(&UpdateCheck::mxWebUpdate1BeforeGetInfo));
+    connect(update, &WebUpdate::OnNoUpdateFound, this, guarded(&UpdateCheck::mxWebUpdate1NoUpdateFound));
+    connect(update, &WebUpdate::OnAfterDownload, this, guarded(&UpdateCheck::mxWebUpdate1AfterDownload));
+    connect(update, &WebUpdate::OnVerificationFailed, this, guarded(&UpdateCheck::mxWebUpdate1VerificationFailed));
+    connect(update, &WebUpdate::OnDownloadError, this, guarded(&UpdateCheck::mxWebUpdate1DownloadError));
+    // However the check ended (cancelled, say), the checking window does not stay.
+    connect(update, &WebUpdate::finished, this, [this] { closeFormMessage(); });
+
+    // The questions the check asks, answered by return value.
+    update->Handlers.updateAvailable = [this, update](const QString& ActualVersion, const QString& NewVersion,
+                                                      bool CanUpdate) {
+        if (!RunGuarded(m_services.boxes(), m_window,
+                        [&] { CanUpdate = mxWebUpdate1UpdateAvailable(ActualVersion, NewVersion); }))
+            update->cancel();
+        return CanUpdate;
+    };
+    update->Handlers.clientFileName = [this, update](const QString& FileName) {
+        QString name = FileName;
+        if (!RunGuarded(m_services.boxes(), m_window, [&] { name = mxWebUpdate1GetClientFileName(FileName); }))
+            update->cancel();
+        return name;
+    };
     mxWebUpdate1 = update;
 }
 
@@ -77,7 +100,7 @@ void UpdateCheck::closeFormMessage()
 
 void UpdateCheck::mxWebUpdate1BeforeGetInfo()
 {
-    // showMessage paints at once: the request that follows may keep the event loop busy for a while.
+    // showMessage paints at once, before the request goes out.
     if (m_formMessage)
         m_formMessage->showMessage(QStringLiteral("Checking for an update"));
 }
@@ -89,19 +112,20 @@ void UpdateCheck::mxWebUpdate1NoUpdateFound()
                              QStringLiteral("You have the latest version, there is no update available at this time!"));
 }
 
-void UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate)
+bool UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion)
 {
     closeFormMessage();
     const QString question = QStringLiteral("You are using version %1, but version %2 is available to \r\n"
                                             "download at the author's website.\r\n"
                                             "Do you want to update your application now?")
                                  .arg(ActualVersion, NewVersion);
-    CanUpdate = m_services.boxes().warning(m_window, question) == MessageBoxes::Answer::Yes;
+    return m_services.boxes().warning(m_window, question) == MessageBoxes::Answer::Yes;
 }
 
-void UpdateCheck::mxWebUpdate1GetClientFileName(QString& FileName)
+QString UpdateCheck::mxWebUpdate1GetClientFileName(const QString& FileName)
 {
     m_services.boxes().information(m_window, QStringLiteral("Update will be downloaded to %1").arg(FileName));
+    return FileName;
 }
 
 void UpdateCheck::mxWebUpdate1AfterDownload(const QString& /*FileName*/)

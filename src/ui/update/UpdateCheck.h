@@ -28,8 +28,11 @@ public:
     // is created, on the first check.
     void setOptions(const WebUpdateOptions& options) { m_options = options; }
 
-    // One check; every outcome is shown by the handlers. Errors go to the standard error box.
+    // Starts one check and returns; every outcome is shown by the handlers as the check goes on. Errors go to
+    // the standard error box.
     void check();
+    // Ends a check under way at once, with nothing more shown (when the program quits, say).
+    void cancel();
 
 private:
     void createWebUpdate1();
@@ -37,8 +40,8 @@ private:
 
     void mxWebUpdate1BeforeGetInfo();
     void mxWebUpdate1NoUpdateFound();
-    void mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion, bool& CanUpdate);
-    void mxWebUpdate1GetClientFileName(QString& FileName);
+    bool mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion);
+    QString mxWebUpdate1GetClientFileName(const QString& FileName);
     void mxWebUpdate1AfterDownload(const QString& FileName);
     void mxWebUpdate1VerificationFailed(const QString& FileName);
     void mxWebUpdate1DownloadError();
