@@ -38,6 +38,11 @@ Printing* Services::printing()
     return m_printing.get();
 }
 
+bool Services::isPrinting() const
+{
+    return m_printing && m_printing->busy();
+}
+
 WebUpdate* Services::createWebUpdate(const WebUpdateOptions& options, QWidget* window)
 {
     if (m_shutDown)

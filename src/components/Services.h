@@ -42,6 +42,8 @@ public:
     // Printing, made by the print module on first use; null when the module cannot be loaded (the loader
     // logs why) or after shutdown.
     Printing* printing();
+    // Whether printing has a document being handed over to a printer now; never loads the print module.
+    bool isPrinting() const;
     // A web update component made by the update module (loaded on first use), belonging to window, over which
     // its information dialog opens. A check it still has under way when the program ends is cancelled and the
     // component deleted, before the window goes. Null when the module cannot be loaded (the loader logs why)

@@ -475,7 +475,7 @@ void TestPrintReport::ioErrorWhilePrintingKeepsWhatWasDrawn()
 }
 
 // While a page is handed to the spooler the program keeps serving events; a report started then is refused
-// once its print dialog is confirmed, and the first job completes.
+// before its name is asked for, and the first job completes.
 void TestPrintReport::secondReportWhilePrintingIsRefused()
 {
     RecordingPrinter* printer = nullptr;
@@ -496,14 +496,17 @@ void TestPrintReport::secondReportWhilePrintingIsRefused()
     };
     m_services->boxes().setNextInput(QStringLiteral("Ann"));
     m_dialog->accept();
+    // What the second report would be given, were it asked.
     m_services->boxes().setNextInput(QStringLiteral("Bea"));
-    m_dialog->accept([](QPrinter& standIn) { standIn.setCopyCount(3); });
+    m_dialog->accept([](QPrinter& chosen) { chosen.setCopyCount(3); });
     printFromMainWindow();
 
     QVERIFY(printer);
     QVERIFY(markedDuringPageBreak);
-    QCOMPARE(standardErrors(m_services->boxes().takeRequests()), QStringList{QStringLiteral("Printing in progress.")});
-    QCOMPARE(m_dialog->takeShownCount(), 2);
+    const QList<test::QueuedMessageBoxes::Request> requests = m_services->boxes().takeRequests();
+    QCOMPARE(standardErrors(requests), QStringList{QStringLiteral("Printing in progress.")});
+    QCOMPARE(requestsOfKind(requests, MessageBoxes::Kind::Input).size(), 1);
+    QCOMPARE(m_dialog->takeShownCount(), 1);
     // The refused report asked for no printer of its own.
     QCOMPARE(printersMade, 1);
     QVERIFY(printer->pageCount() >= 2);

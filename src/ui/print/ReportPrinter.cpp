@@ -14,6 +14,10 @@ namespace orvana {
 
 void ReportPrinter::printReport(Services& services, QWidget* parent, const GestationResults& results)
 {
+    // Refused before anything is typed: a report asked for while another is handed over could only be
+    // dropped once its name and dialog were confirmed.
+    if (services.isPrinting())
+        throw OrvanaError(QObject::tr("Printing in progress"));
     const std::optional<QString> name = services.boxes().inputBox(
         parent, QObject::tr("Input Box"), QObject::tr("Enter expectant mothers name below:"), QString(), 255);
     if (!name || name->isEmpty())
