@@ -45,7 +45,7 @@ void PrinterLookup::lookUp(Found found)
 {
     if (m_source) {
         m_target = fromSource();
-        found(m_target, QString());
+        found(m_target, QString(), QString());
         return;
     }
 
@@ -55,14 +55,14 @@ void PrinterLookup::lookUp(Found found)
         [cups = m_cups, preferred] { return cups.findPrinter(preferred); },
         [this, found = std::move(found)](const CupsClient::Lookup& lookup) {
             if (lookup.printerName.isEmpty()) {
-                found(nullptr, lookup.failure);
+                found(nullptr, lookup.failure, QString());
                 return;
             }
             if (!m_target || m_target->printer().printerName() != lookup.printerName) {
                 std::unique_ptr<QPrinter> printer = printerNamed(lookup.printerName);
                 m_target = printer ? std::make_shared<CupsPrintTarget>(std::move(printer), m_workers, m_cups) : nullptr;
             }
-            found(m_target, QString());
+            found(m_target, QString(), lookup.notice);
         });
 #else
     // Qt's own printer list answers at once on these systems.
@@ -73,7 +73,7 @@ void PrinterLookup::lookUp(Found found)
         std::unique_ptr<QPrinter> printer = name.isEmpty() ? nullptr : printerNamed(name);
         m_target = printer ? std::shared_ptr<PrintTarget>(PrintTarget::direct(std::move(printer))) : nullptr;
     }
-    found(m_target, QString());
+    found(m_target, QString(), QString());
 #endif
 }
 
