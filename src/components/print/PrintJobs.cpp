@@ -114,23 +114,23 @@ void PrintJobs::print(QWidget* parent, Draw draw)
         });
         return;
     }
-    m_lookup.lookUp([this, owner, draw = std::move(draw)](const std::shared_ptr<PrintTarget>& target,
-                                                          const QString& failure, const QString& notice) {
-        RunGuarded(m_boxes, owner, [&] {
-            if (!failure.isEmpty())
-                throw OrvanaError(failure);
-            if (!target)
-                throw OrvanaError(QObject::tr("There is no default printer currently selected"));
-            // A document asked for while this one waited for its printer, which then went on to print.
-            if (m_printing) {
-                refuseWhilePrinting(target.get(), owner);
-                return;
-            }
-            if (!notice.isEmpty())
-                m_boxes.information(owner, notice);
-            printOn(*target, owner, draw);
+    m_lookup.lookUp(
+        [this, owner, draw = std::move(draw)](const std::shared_ptr<PrintTarget>& target, const QString& failure) {
+            RunGuarded(m_boxes, owner, [&] {
+                if (!failure.isEmpty())
+                    throw OrvanaError(failure);
+                if (!target)
+                    throw OrvanaError(QObject::tr("There is no default printer currently selected"));
+                // A document asked for while this one waited for its printer, which then went on to print.
+                if (m_printing) {
+                    refuseWhilePrinting(target.get(), owner);
+                    return;
+                }
+                if (!m_lookup.notice().isEmpty())
+                    m_boxes.information(owner, m_lookup.notice());
+                printOn(*target, owner, draw);
+            });
         });
-    });
 }
 
 } // namespace orvana

@@ -43,9 +43,10 @@ std::shared_ptr<PrintTarget> PrinterLookup::fromSource()
 
 void PrinterLookup::lookUp(Found found)
 {
+    m_notice.clear();
     if (m_source) {
         m_target = fromSource();
-        found(m_target, QString(), QString());
+        found(m_target, QString());
         return;
     }
 
@@ -54,15 +55,16 @@ void PrinterLookup::lookUp(Found found)
     m_workers.run<CupsClient::Lookup>(
         [cups = m_cups, preferred] { return cups.findPrinter(preferred); },
         [this, found = std::move(found)](const CupsClient::Lookup& lookup) {
+            m_notice = lookup.notice;
             if (lookup.printerName.isEmpty()) {
-                found(nullptr, lookup.failure, QString());
+                found(nullptr, lookup.failure);
                 return;
             }
             if (!m_target || m_target->printer().printerName() != lookup.printerName) {
                 std::unique_ptr<QPrinter> printer = printerNamed(lookup.printerName);
                 m_target = printer ? std::make_shared<CupsPrintTarget>(std::move(printer), m_workers, m_cups) : nullptr;
             }
-            found(m_target, QString(), lookup.notice);
+            found(m_target, QString());
         });
 #else
     // Qt's own printer list answers at once on these systems.
@@ -73,7 +75,7 @@ void PrinterLookup::lookUp(Found found)
         std::unique_ptr<QPrinter> printer = name.isEmpty() ? nullptr : printerNamed(name);
         m_target = printer ? std::shared_ptr<PrintTarget>(PrintTarget::direct(std::move(printer))) : nullptr;
     }
-    found(m_target, QString(), QString());
+    found(m_target, QString());
 #endif
 }
 

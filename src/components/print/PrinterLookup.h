@@ -33,12 +33,9 @@ public:
     PrinterLookup& operator=(const PrinterLookup&) = delete;
 
     // target is null when the system has no printer or none is the default; failure is set when the print
-    // server did not answer; notice, when set, is for the user to read before choosing (the user's own
-    // default printer is gone, and target is another). Where the system's print server can keep a caller
-    // waiting (CUPS), the question is asked by one of the workers and found runs later, on the GUI thread;
-    // otherwise at once.
-    using Found =
-        std::function<void(const std::shared_ptr<PrintTarget>& target, const QString& failure, const QString& notice)>;
+    // server did not answer. Where the system's print server can keep a caller waiting (CUPS), the question
+    // is asked by one of the workers and found runs later, on the GUI thread; otherwise at once.
+    using Found = std::function<void(const std::shared_ptr<PrintTarget>& target, const QString& failure)>;
     void lookUp(Found found);
 
     // Whether the print server answers a question within a short time: where it can keep a caller waiting
@@ -49,6 +46,13 @@ public:
     bool usesSystemPrinters() const
     {
         return !m_source;
+    }
+
+    // What the user should read before choosing, from the last lookup: set when the user's own default
+    // printer is gone and the printer found is another.
+    const QString& notice() const
+    {
+        return m_notice;
     }
 
     // The printer of the last document, without asking the system; null before the first.
@@ -66,6 +70,7 @@ private:
 #endif
     Source m_source;
     std::shared_ptr<PrintTarget> m_target;
+    QString m_notice;
 };
 
 } // namespace orvana
