@@ -10,11 +10,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -30,14 +34,37 @@ namespace {
 const DateValue kLmp = DateFromCivil(2009, 5, 25);
 const DateValue kToday = DateFromCivil(2009, 8, 5);
 
-QStringList standardErrors(test::QueuedMessageBoxes& boxes)
-{
-    QStringList texts;
-    for (const test::QueuedMessageBoxes::Request& request : boxes.takeRequests()) {
-        if (request.kind == MessageBoxes::Kind::StandardError)
-            texts.append(request.text);
+// Sets an environment variable for as long as this lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
-    return texts;
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+int closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 } // namespace
@@ -60,6 +87,11 @@ private slots:
     void dialogConfirmedWhileServerIsSilent();
     void shutdownWhileServerIsStopped_data();
     void shutdownWhileServerIsStopped();
+    void userDefaultPrinterComesFirst_data();
+    void userDefaultPrinterComesFirst();
+    void waitingReportIsReported_data();
+    void waitingReportIsReported();
+    void fullSpoolIsReported();
 
 private:
     QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
@@ -75,12 +107,41 @@ private:
     // Waits until the report started last has ended: with a failure shown (returned), or with the dialog
     // answered and nothing being handed over any more.
     QStringList waitForOutcome();
+    // The texts of the standard error boxes shown since the last call; the other boxes are kept for
+    // otherBoxes().
+    QStringList standardErrors();
+    // The texts of the boxes of kind shown since the last call.
+    QStringList otherBoxes(MessageBoxes::Kind kind);
 
     std::unique_ptr<CupsServer> m_server;
     std::shared_ptr<QueuedPrintDialog> m_dialog;
     std::unique_ptr<test::TestServices> m_services;
     int m_dialogsBefore = 0;
+    QList<test::QueuedMessageBoxes::Request> m_otherBoxes;
 };
+
+QStringList TestCupsPrinting::standardErrors()
+{
+    QStringList texts;
+    for (const test::QueuedMessageBoxes::Request& request : m_services->boxes().takeRequests()) {
+        if (request.kind == MessageBoxes::Kind::StandardError)
+            texts.append(request.text);
+        else
+            m_otherBoxes.append(request);
+    }
+    return texts;
+}
+
+QStringList TestCupsPrinting::otherBoxes(MessageBoxes::Kind kind)
+{
+    standardErrors();
+    QStringList texts;
+    for (const test::QueuedMessageBoxes::Request& request : std::exchange(m_otherBoxes, {})) {
+        if (request.kind == kind)
+            texts.append(request.text);
+    }
+    return texts;
+}
 
 void TestCupsPrinting::remakePrinting(bool realDialog, std::chrono::milliseconds patience)
 {
@@ -112,7 +173,7 @@ QStringList TestCupsPrinting::waitForOutcome()
     QStringList errors;
     const bool ended = QTest::qWaitFor(
         [&] {
-            errors += standardErrors(m_services->boxes());
+            errors += standardErrors();
             return !errors.isEmpty() || (m_dialog->shownCount() > m_dialogsBefore &&
                                          m_services->services().printing() && !printing().busy());
         },
@@ -146,6 +207,7 @@ void TestCupsPrinting::cleanup()
     m_server->resume();
     // Whatever is still under way gives up and reports nothing.
     m_services.reset();
+    m_otherBoxes.clear();
     orvana::test::ResetToday();
 }
 
@@ -245,7 +307,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     RunGuarded(m_services->boxes(), nullptr,
                [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
     QStringList whilePaused;
-    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors(m_services->boxes())).isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
     const bool stillPaused = !resumed;
 
     watchdog.join();
@@ -258,7 +320,7 @@ void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
     QVERIFY(printingWhilePaused);
     QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
     QCOMPARE(m_dialog->takeShownCount(), 1);
-    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
@@ -316,7 +378,7 @@ void TestCupsPrinting::dialogOffersNoPageRange()
     QTest::qWait(200);
 
     QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
-    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
     QVERIFY(!printing().busy());
     QVERIFY(!QFile::exists(printedPdf()));
 }
@@ -361,7 +423,7 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
 
     QVERIFY(waitedShut);
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
-    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
@@ -403,15 +465,131 @@ void TestCupsPrinting::shutdownWhileServerIsStopped()
     // A call that was not cancelled would now be answered and report back.
     m_server->resume();
     QTest::qWait(1500);
-    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(m_dialog->takeShownCount(), duringSubmission ? 1 : 0);
     QVERIFY(!printing().busy());
 
     // Nothing more is printed by a printing object that was shut down.
     startReport();
     QTest::qWait(300);
-    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
     QCOMPARE(m_dialog->takeShownCount(), 0);
+}
+
+void TestCupsPrinting::userDefaultPrinterComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("lpoptions");
+    QTest::addColumn<QString>("dialogOn");
+    QTest::addColumn<QStringList>("notices");
+
+    QTest::newRow("a printer of the server") << QByteArray("Default second\n") << "second" << QStringList();
+    QTest::newRow("an instance, among comments and options")
+        << QByteArray("# set by lpoptions\nDest pdf sides=one-sided\nDefault second/draft copies=1\n") << "second"
+        << QStringList();
+    QTest::newRow("a printer that no longer exists")
+        << QByteArray("Default vanished\n") << "pdf"
+        << QStringList{"Your default printer \"vanished\" no longer exists. Choose a printer for the report."};
+}
+
+// The user's own default printer (~/.cups/lpoptions), as lp takes it, before the server's; one that is gone
+// is named to the user before the dialog opens on the server's default.
+void TestCupsPrinting::userDefaultPrinterComesFirst()
+{
+    QFETCH(QByteArray, lpoptions);
+    QFETCH(QString, dialogOn);
+    QFETCH(QStringList, notices);
+
+    const QString secondPdf = m_server->folder() + QStringLiteral("/second.pdf");
+    QFile::remove(secondPdf);
+    QVERIFY(m_server->addFileQueue(QStringLiteral("second"), secondPdf));
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    QFile file(home.filePath(QStringLiteral(".cups/lpoptions")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lpoptions);
+    file.close();
+    const ScopedEnv homeSet("HOME", home.path().toUtf8());
+    const ScopedEnv noLpdest("LPDEST", QByteArray());
+    const ScopedEnv noPrinter("PRINTER", QByteArray());
+
+    QString shownOn;
+    startReport([&](QPrinter& chosen) { shownOn = chosen.printerName(); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+
+    QCOMPARE(shownOn, dialogOn);
+    QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), notices);
+    QCOMPARE(test::PdfLines(dialogOn == QLatin1String("pdf") ? printedPdf() : secondPdf),
+             test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+void TestCupsPrinting::waitingReportIsReported_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("queue paused") << "paused"
+                                  << "The report is waiting in the queue of the printer \"paused\", which is paused "
+                                     "(paused by the office). It will print once the printer is resumed.";
+    QTest::newRow("IPP printer that cannot be reached")
+        << "far"
+        << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may not "
+           "exist or is unavailable at this time). It will print once the printer can be reached.";
+}
+
+// The server takes the job, but it will not come out: the user learns why and where the report waits,
+// while the program goes on working.
+void TestCupsPrinting::waitingReportIsReported()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, message);
+
+    if (printer == QLatin1String("paused")) {
+        QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));
+        QVERIFY(m_server->runOk(QStringLiteral("cupsdisable"),
+                                {QStringLiteral("-r"), QStringLiteral("paused by the office"), printer}));
+    } else {
+        QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
+    }
+    const auto removeQueue = qScopeGuard([&] {
+        m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), printer});
+        m_server->remove(printer);
+    });
+
+    startReport([&](QPrinter& chosen) { chosen.setPrinterName(printer); });
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY(QTest::qWaitFor([this] { return m_dialog->shownCount() > m_dialogsBefore && !printing().busy(); }, 20000));
+    QStringList errors;
+    QVERIFY2(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 20000),
+             qPrintable(QString::number(sinceStart.elapsed())));
+
+    QCOMPARE(errors, QStringList{message});
+    QVERIFY(!m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty());
+    // Told once only.
+    QTest::qWait(1500);
+    QCOMPARE(standardErrors(), QStringList());
+}
+
+// The server cannot keep the document (its spool full, or the document over its size limit): the user is
+// told so, and the empty job made for it goes again.
+void TestCupsPrinting::fullSpoolIsReported()
+{
+    m_server->setExtraConfig(QStringLiteral("MaxRequestSize 8192"));
+    m_server->stop();
+    const auto restore = qScopeGuard([this] {
+        m_server->setExtraConfig(QString());
+        m_server->stop();
+        m_server->start();
+    });
+    QVERIFY(m_server->start());
+
+    startReport();
+    QCOMPARE(waitForOutcome(),
+             QStringList{QStringLiteral("The report was not printed: the print server could not store it.")});
+    QVERIFY(m_server->waitUntilIdle(5000));
+    QVERIFY(m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty());
+    QVERIFY(!QFile::exists(printedPdf()));
 }
 
 QTEST_MAIN(TestCupsPrinting)

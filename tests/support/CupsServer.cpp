@@ -1,6 +1,7 @@
 #include "support/CupsServer.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -100,6 +101,21 @@ bool CupsServer::addFileQueue(const QString& name, const QString& path)
 {
     return runOk(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                              QStringLiteral("capture:") + path});
+}
+
+bool CupsServer::addIppQueue(const QString& name, const QString& uri)
+{
+    return runOk(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri});
+}
+
+void CupsServer::setExtraConfig(const QString& directives)
+{
+    const QString path = m_dir.filePath(QStringLiteral("extra.conf"));
+    QFile::remove(path);
+    QFile file(path);
+    if (!directives.isEmpty() && file.open(QIODevice::WriteOnly))
+        file.write(directives.toUtf8() + '\n');
 }
 
 bool CupsServer::setDefault(const QString& name)

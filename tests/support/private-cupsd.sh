@@ -6,7 +6,9 @@
 #   private-cupsd.sh DIR PORT
 #
 # A queue with the device "capture:/some/file" writes each job, as it comes (a PDF stays a PDF), to that
-# file. DIR/log/error_log tells what the server did.
+# file; "ipp://host:port/..." sends it on to a network printer with the system's IPP backend. Directives in
+# DIR/extra.conf, when it exists, are added to the server's configuration at each start. DIR/log/error_log
+# tells what the server did.
 set -euo pipefail
 
 dir=${1:?folder}
@@ -15,11 +17,12 @@ mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,ssl}
 # The server hands the spool to its unprivileged user when it runs as root.
 chmod 0755 "$dir" "$dir"/spool "$dir"/spool/tmp
 
-# The system's filters and helpers, plus a backend of our own that keeps what it is sent.
+# The system's filters and helpers, its IPP backend, plus a backend of our own that keeps what it is sent.
 mkdir -p "$dir/bin/backend"
 for part in /usr/lib/cups/*; do
   [ "$(basename "$part")" = backend ] || ln -sfn "$part" "$dir/bin/"
 done
+[ -e /usr/lib/cups/backend/ipp ] && ln -sfn /usr/lib/cups/backend/ipp "$dir/bin/backend/ipp"
 cat >"$dir/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
 if [ $# -eq 0 ]; then
@@ -73,5 +76,6 @@ PreserveJobHistory Yes
   </Limit>
 </Policy>
 CONF
+[ -f "$dir/extra.conf" ] && cat "$dir/extra.conf" >>"$dir/etc/cupsd.conf"
 
 exec cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf"

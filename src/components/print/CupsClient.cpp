@@ -3,8 +3,12 @@
 #include "components/print/Cancellation.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cups/cups.h>
+#include <cups/file.h>
+
+#include <thread>
 
 namespace orvana {
 
@@ -14,6 +18,13 @@ using Clock = std::chrono::steady_clock;
 
 // How often a waiting call looks whether it should give up.
 constexpr std::chrono::milliseconds kPollInterval{100};
+// How long cancelling a job whose document was refused may wait for the server.
+constexpr std::chrono::milliseconds kCancelPatience{3000};
+// How often a job followed is looked at, and how long one look may wait for the server.
+constexpr std::chrono::milliseconds kFollowInterval{500};
+constexpr std::chrono::milliseconds kFollowPatience{3000};
+// How long a printer may say that it cannot reach its device before the user is told.
+constexpr std::chrono::milliseconds kUnreachableAfter{3000};
 
 QString tr(const char* text)
 {
@@ -82,6 +93,166 @@ bool printerExists(const Connection& connection, const char* name)
     return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+// The user's own default printer, as lp finds it: LPDEST, PRINTER (unless it is the generic "lp"), then the
+// "Default" line of the user's lpoptions file, then the system's. cupsGetDefault2 reads none of the files,
+// and the libcups calls that do go on to search the network, without the time bound, when the printer
+// named is gone.
+QString userDefaultPrinter()
+{
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty() && !(qstrcmp(variable, "PRINTER") == 0 && name == QLatin1String("lp")))
+            return name.section(QLatin1Char('/'), 0, 0);
+    }
+    const QString home = qEnvironmentVariable("HOME");
+    const QString serverRoot = qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups"));
+    QStringList files;
+    if (!home.isEmpty())
+        files.append(home + QStringLiteral("/.cups/lpoptions"));
+    files.append(serverRoot + QStringLiteral("/lpoptions"));
+    for (const QString& path : files) {
+        cups_file_t* const file = cupsFileOpen(path.toLocal8Bit().constData(), "r");
+        if (!file)
+            continue;
+        char line[8192];
+        char* value = nullptr;
+        int lineNumber = 0;
+        QString name;
+        while (cupsFileGetConf(file, line, sizeof line, &value, &lineNumber)) {
+            if (value && qstricmp(line, "Default") == 0) {
+                // "Default name[/instance] options..."
+                name = QString::fromUtf8(value).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+                name = name.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char('/'), 0, 0);
+                break;
+            }
+        }
+        cupsFileClose(file);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+// The server's own default printer, not the one the environment names.
+QString serverDefaultPrinter(const Connection& connection)
+{
+    ipp_t* const response = cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    ipp_attribute_t* const name = response ? ippFindAttribute(response, "printer-name", IPP_TAG_NAME) : nullptr;
+    QString found;
+    if (name && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        found = QString::fromUtf8(ippGetString(name, 0, nullptr));
+    ippDelete(response);
+    return found;
+}
+
+struct PrinterState {
+    bool known = false;
+    int state = IPP_PSTATE_IDLE;
+    QStringList reasons;
+    QString message;
+    bool accepting = true;
+};
+
+PrinterState printerState(const Connection& connection, const char* name)
+{
+    static const char* const attributes[] = {"printer-state", "printer-state-reasons", "printer-state-message",
+                                             "printer-is-accepting-jobs"};
+    ipp_t* const request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(name).constData());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(attributes), nullptr,
+                  attributes);
+    ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
+    PrinterState state;
+    if (response && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        state.known = true;
+        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            state.state = ippGetInteger(value, 0);
+        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < ippGetCount(value); ++i)
+                state.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+        }
+        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            state.message = QString::fromUtf8(ippGetString(value, 0, nullptr)).trimmed();
+        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            state.accepting = ippGetBoolean(value, 0) != 0;
+    }
+    ippDelete(response);
+    return state;
+}
+
+// The job's state (IPP_JSTATE_...), or 0 when the server did not say.
+int jobState(const Connection& connection, const char* printer, int job)
+{
+    ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
+    ipp_attribute_t* const state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+    const int found = state && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return found;
+}
+
+void cancelJob(const Connection& connection, const char* printer, int job)
+{
+    ipp_t* const request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(connection.http(), request, "/jobs/"));
+}
+
+// The server's message, to stand in brackets within a sentence of ours.
+QString inBrackets(const QString& message)
+{
+    QString text = message;
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
+}
+
+QString pausedText(const QString& printer, const PrinterState& state)
+{
+    // "Paused" is what the server says when it was not given a reason.
+    const QString reason = state.message.compare(QLatin1String("Paused"), Qt::CaseInsensitive) == 0
+                               ? QString()
+                               : inBrackets(state.message);
+    return tr("The report is waiting in the queue of the printer \"%1\", which is paused%2. It will print once the "
+              "printer is resumed.")
+        .arg(printer, reason);
+}
+
+QString unreachableText(const QString& printer, const PrinterState& state)
+{
+    return tr("The report is waiting in the queue of the printer \"%1\", which cannot be reached%2. It will print "
+              "once the printer can be reached.")
+        .arg(printer, inBrackets(state.message));
+}
+
+// Whether the printer says it cannot reach its device: by the standard reasons, or by the messages of the
+// CUPS network backends, which retry for days and set no reason.
+bool cannotBeReached(const PrinterState& state)
+{
+    for (const QString& reason : state.reasons) {
+        if (reason.startsWith(QLatin1String("offline")) || reason.startsWith(QLatin1String("timed-out")) ||
+            reason == QLatin1String("connecting-to-device"))
+            return true;
+    }
+    static const char* const backendMessages[] = {
+        "The printer may not exist or is unavailable at this time.",
+        "The printer is unreachable at this time.",
+        "The printer is not responding.",
+        "Unable to locate printer",
+    };
+    for (const char* message : backendMessages) {
+        if (state.message.startsWith(QLatin1String(message)))
+            return true;
+    }
+    return false;
+}
+
 // Creates a job without a document yet; its number, or 0. cupsCreateJob would look the printer up first,
 // and a printer it cannot find sends it searching the network without the time bound.
 int createJob(const Connection& connection, const char* printer, const CupsClient::Options& options)
@@ -115,7 +286,13 @@ QString submissionFailure(const Connection& connection, const QString& printer)
 {
     if (connection.timedOut())
         return notPrinted(tr("the print server does not answer"));
+    // The server answers a document it cannot keep (its spool full, or over its size limit) with HTTP 413.
+    if (httpGetStatus(connection.http()) == HTTP_STATUS_REQUEST_TOO_LARGE)
+        return notPrinted(tr("the print server could not store it"));
     switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+    case IPP_STATUS_ERROR_REQUEST_VALUE:
+        return notPrinted(tr("the print server could not store it"));
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return notPrinted(tr("the printer \"%1\" is not accepting jobs").arg(printer));
     case IPP_STATUS_ERROR_NOT_FOUND:
@@ -143,14 +320,34 @@ CupsClient::Lookup CupsClient::findPrinter(const QString& preferred) const
     if (!connection.http())
         return {};
     if (!preferred.isEmpty() && printerExists(connection, preferred.toUtf8().constData()))
-        return {preferred, QString()};
-    // The user's own default (lpoptions) first, then the server's.
-    const char* const fallback = connection.timedOut() ? nullptr : cupsGetDefault2(connection.http());
-    const QString name = fallback ? QString::fromUtf8(fallback) : QString();
-    if (!name.isEmpty() && printerExists(connection, name.toUtf8().constData()))
-        return {name, QString()};
+        return {preferred, QString(), QString()};
+    const auto noAnswer = [] { return Lookup{QString(), CupsClient::noAnswerText(), QString()}; };
     if (connection.timedOut())
-        return {QString(), CupsClient::noAnswerText()};
+        return noAnswer();
+
+    // The user's own default first, then the server's.
+    QString notice;
+    const QString mine = userDefaultPrinter();
+    if (!mine.isEmpty()) {
+        if (printerExists(connection, mine.toUtf8().constData()))
+            return {mine, QString(), QString()};
+        if (connection.timedOut())
+            return noAnswer();
+        // lp refuses to print elsewhere in silence; the user is told before choosing another printer.
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            notice = mine;
+    }
+    const QString name = serverDefaultPrinter(connection);
+    if (!name.isEmpty() && printerExists(connection, name.toUtf8().constData())) {
+        return {name, QString(),
+                notice.isEmpty()
+                    ? QString()
+                    : tr("Your default printer \"%1\" no longer exists. Choose a printer for the report.").arg(notice)};
+    }
+    if (connection.timedOut())
+        return noAnswer();
+    if (!notice.isEmpty())
+        return {QString(), notPrinted(tr("your default printer \"%1\" no longer exists").arg(notice)), QString()};
     return {};
 }
 
@@ -163,22 +360,70 @@ bool CupsClient::serverAnswers(std::chrono::milliseconds within) const
     return !connection.timedOut();
 }
 
-QString CupsClient::submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const
+CupsClient::Submission CupsClient::submitPdf(const QString& printerName, const Options& options,
+                                             const QByteArray& pdf) const
 {
     const Connection connection(m_patience, *m_cancellation);
     if (!connection.http())
-        return notPrinted(tr("the print server could not be reached"));
+        return {notPrinted(tr("the print server could not be reached")), 0, QString()};
 
     const QByteArray name = printerName.toUtf8();
+    const PrinterState before = printerState(connection, name.constData());
+    if (connection.timedOut())
+        return {submissionFailure(connection, printerName), 0, QString()};
+    if (before.known && !before.accepting)
+        return {notPrinted(tr("the printer \"%1\" is not accepting jobs").arg(printerName)), 0, QString()};
+
     const int job = createJob(connection, name.constData(), options);
     if (job == 0)
-        return submissionFailure(connection, printerName);
+        return {submissionFailure(connection, printerName), 0, QString()};
 
     if (cupsStartDocument(connection.http(), name.constData(), job, "", CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE ||
         cupsWriteRequestData(connection.http(), pdf.constData(), static_cast<size_t>(pdf.size())) !=
             HTTP_STATUS_CONTINUE ||
         cupsFinishDocument(connection.http(), name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        return submissionFailure(connection, printerName);
+        const QString failure = submissionFailure(connection, printerName);
+        // The job without its document would wait in the queue for nothing. Asked on a connection of its
+        // own: the server may have closed this one after refusing the document.
+        const Connection cancelling(std::min(m_patience, kCancelPatience), *m_cancellation);
+        if (cancelling.http())
+            cancelJob(cancelling, name.constData(), job);
+        return {failure, 0, QString()};
+    }
+    return {QString(), job, before.state == IPP_PSTATE_STOPPED ? pausedText(printerName, before) : QString()};
+}
+
+QString CupsClient::followJob(const QString& printerName, int job, std::chrono::milliseconds within) const
+{
+    const QByteArray name = printerName.toUtf8();
+    const auto start = Clock::now();
+    const auto deadline = start + within;
+    while (!m_cancellation->cancelled() && Clock::now() < deadline) {
+        {
+            const Connection connection(std::min(m_patience, kFollowPatience), *m_cancellation);
+            if (connection.http()) {
+                const int state = jobState(connection, name.constData(), job);
+                // Done, or gone from the server's history: nothing more to learn.
+                if (state == IPP_JSTATE_COMPLETED || state == IPP_JSTATE_CANCELED ||
+                    (state == 0 && !connection.timedOut()))
+                    return {};
+                const PrinterState printer = printerState(connection, name.constData());
+                if (state == IPP_JSTATE_ABORTED) {
+                    return notPrinted(
+                        tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message)));
+                }
+                if (state != 0 && printer.known) {
+                    if (printer.state == IPP_PSTATE_STOPPED)
+                        return pausedText(printerName, printer);
+                    // A printer being connected to says so for a moment; one that stays unreachable goes on.
+                    if (cannotBeReached(printer) && Clock::now() - start >= kUnreachableAfter)
+                        return unreachableText(printerName, printer);
+                }
+            }
+        }
+        const auto next = std::min(Clock::now() + kFollowInterval, deadline);
+        while (!m_cancellation->cancelled() && Clock::now() < next)
+            std::this_thread::sleep_for(kPollInterval);
     }
     return {};
 }

@@ -21,14 +21,28 @@ public:
     struct Lookup {
         // Empty when the server has no printer to print on, or cannot be reached.
         QString printerName;
-        // Set when the server took no notice of the question in time.
+        // Set when the server took no notice of the question in time, or when the user's own default
+        // printer is gone and the server has none to take its place.
         QString failure;
+        // What the user should know before choosing: the user's own default printer is gone, and the
+        // printer found is the server's default instead.
+        QString notice;
+    };
+
+    struct Submission {
+        // What went wrong in the user's words; empty once the server has accepted the whole job.
+        QString failure;
+        // The server's number for the job accepted.
+        int job = 0;
+        // Set when the job was accepted by a printer known to hold it back: why, and where it waits.
+        QString waiting;
     };
 
     // The cancellation must outlive every call made through this client and its copies.
     CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation);
 
-    // The printer named, while the server still has it; otherwise the default destination.
+    // The printer named, while the server still has it; otherwise the user's own default printer (LPDEST,
+    // PRINTER, then the lpoptions files, as lp takes it), then the server's default.
     Lookup findPrinter(const QString& preferred) const;
 
     // Whether the server answers a question within the time given (at most the patience). A server that
@@ -36,9 +50,13 @@ public:
     bool serverAnswers(std::chrono::milliseconds within) const;
     bool serverAnswers() const { return serverAnswers(m_patience); }
 
-    // Hands a PDF document to the printer as one job with an empty name. Returns what went wrong in the
-    // user's words, or nothing once the server has accepted the whole job.
-    QString submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
+    // Hands a PDF document to the printer as one job with an empty name. A job whose document the server
+    // does not take is cancelled again.
+    Submission submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
+
+    // Follows an accepted job until it is done, for within at most, and says why it will not come out
+    // when the printer holds it back (paused, cannot be reached) or gave up on it; nothing otherwise.
+    QString followJob(const QString& printerName, int job, std::chrono::milliseconds within) const;
 
     std::chrono::milliseconds patience() const { return m_patience; }
 

@@ -15,6 +15,10 @@ namespace {
 
 constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(PrintDialog::kCupsOptionsProperty);
 
+// How long a job handed over is followed: long enough for a printer to take a report of a page, or to show
+// that it will not.
+constexpr std::chrono::seconds kFollowFor{60};
+
 // The job's options as Qt's own CUPS output sets them for the same printer settings.
 CupsClient::Options jobOptions(QPrinter& printer)
 {
@@ -56,7 +60,7 @@ CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers
 {
 }
 
-void CupsPrintTarget::print(const Draw& draw, Done done)
+void CupsPrintTarget::print(const Draw& draw, Done done, Waiting waiting)
 {
     QPrinter& target = printer();
     QBuffer document;
@@ -71,9 +75,25 @@ void CupsPrintTarget::print(const Draw& draw, Done done)
     }
     const QString name = target.printerName();
     const CupsClient::Options options = jobOptions(target);
-    m_workers.run<QString>(
+    // The workers outlive every call they deliver; this target may be replaced by another meanwhile.
+    PrintWorkers& workers = m_workers;
+    m_workers.run<CupsClient::Submission>(
         [cups = m_cups, name, options, pdf = document.data()] { return cups.submitPdf(name, options, pdf); },
-        std::move(done));
+        [&workers, cups = m_cups, name, done = std::move(done),
+         waiting = std::move(waiting)](const CupsClient::Submission& submission) {
+            done(submission.failure);
+            if (!submission.failure.isEmpty() || !waiting)
+                return;
+            if (!submission.waiting.isEmpty()) {
+                waiting(submission.waiting);
+                return;
+            }
+            workers.run<QString>([cups, name, job = submission.job] { return cups.followJob(name, job, kFollowFor); },
+                                 [waiting](const QString& reason) {
+                                     if (!reason.isEmpty())
+                                         waiting(reason);
+                                 });
+        });
 }
 
 } // namespace orvana

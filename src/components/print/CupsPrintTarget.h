@@ -15,7 +15,9 @@ public:
     // The job is handed over by a thread of workers, through cups.
     CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers& workers, CupsClient cups);
 
-    void print(const Draw& draw, Done done) override;
+    // After the job is handed over, it is followed for a while by one of the workers, so that a printer
+    // that holds it back is reported.
+    void print(const Draw& draw, Done done, Waiting waiting) override;
     bool jobHoldsPrinter() const override { return false; }
 
 private:

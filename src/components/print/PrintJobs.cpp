@@ -1,6 +1,7 @@
 #include "components/print/PrintJobs.h"
 
 #include "components/ErrorBox.h"
+#include "components/MessageBoxes.h"
 #include "components/print/PrintTarget.h"
 
 #include <QObject>
@@ -82,11 +83,14 @@ void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
     const QPointer<QWidget> window(owner);
     try {
         // A failure on the way ends the job with what was drawn, then reaches the user.
-        target.print(draw, [this, window](const QString& failure) {
-            m_printing = false;
-            if (!failure.isEmpty())
-                ShowStandardError(m_boxes, window, failure);
-        });
+        target.print(
+            draw,
+            [this, window](const QString& failure) {
+                m_printing = false;
+                if (!failure.isEmpty())
+                    ShowStandardError(m_boxes, window, failure);
+            },
+            [this, window](const QString& reason) { ShowStandardError(m_boxes, window, reason); });
     } catch (...) {
         m_printing = false;
         throw;
@@ -118,10 +122,13 @@ void PrintJobs::print(QWidget* parent, Draw draw)
                 if (!target)
                     throw OrvanaError(QObject::tr("There is no default printer currently selected"));
                 // A document asked for while this one waited for its printer, which then went on to print.
-                if (m_printing)
+                if (m_printing) {
                     refuseWhilePrinting(target.get(), owner);
-                else
-                    printOn(*target, owner, draw);
+                    return;
+                }
+                if (!m_lookup.notice().isEmpty())
+                    m_boxes.information(owner, m_lookup.notice());
+                printOn(*target, owner, draw);
             });
         });
 }

@@ -10,7 +10,8 @@ class DirectPrintTarget final : public PrintTarget {
 public:
     using PrintTarget::PrintTarget;
 
-    void print(const Draw& draw, Done done) override
+    // Qt's output tells nothing of the job once handed over.
+    void print(const Draw& draw, Done done, Waiting /*waiting*/) override
     {
         QPrinter& page = printer();
         draw(PrintPage{page, [&page] {

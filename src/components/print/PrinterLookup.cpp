@@ -43,6 +43,7 @@ std::shared_ptr<PrintTarget> PrinterLookup::fromSource()
 
 void PrinterLookup::lookUp(Found found)
 {
+    m_notice.clear();
     if (m_source) {
         m_target = fromSource();
         found(m_target, QString());
@@ -54,6 +55,7 @@ void PrinterLookup::lookUp(Found found)
     m_workers.run<CupsClient::Lookup>(
         [cups = m_cups, preferred] { return cups.findPrinter(preferred); },
         [this, found = std::move(found)](const CupsClient::Lookup& lookup) {
+            m_notice = lookup.notice;
             if (lookup.printerName.isEmpty()) {
                 found(nullptr, lookup.failure);
                 return;

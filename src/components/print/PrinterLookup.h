@@ -48,6 +48,13 @@ public:
         return !m_source;
     }
 
+    // What the user should read before choosing, from the last lookup: set when the user's own default
+    // printer is gone and the printer found is another.
+    const QString& notice() const
+    {
+        return m_notice;
+    }
+
     // The printer of the last document, without asking the system; null before the first.
     std::shared_ptr<PrintTarget> last() const
     {
@@ -63,6 +70,7 @@ private:
 #endif
     Source m_source;
     std::shared_ptr<PrintTarget> m_target;
+    QString m_notice;
 };
 
 } // namespace orvana
