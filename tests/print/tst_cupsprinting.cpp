@@ -10,10 +10,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +33,33 @@ namespace {
 
 const DateValue kLmp = DateFromCivil(2009, 5, 25);
 const DateValue kToday = DateFromCivil(2009, 8, 5);
+
+// What the platform's print dialog offers while it waits for the server after its OK.
+struct DialogWhileWaiting {
+    bool okShut = false;
+    bool cancelOpen = false;
+    QString status;
+};
+
+DialogWhileWaiting dialogState(QDialog& dialog)
+{
+    DialogWhileWaiting state;
+    auto* const buttons = dialog.findChild<QDialogButtonBox*>();
+    if (buttons && buttons->button(QDialogButtonBox::Ok) && buttons->button(QDialogButtonBox::Cancel)) {
+        state.okShut = !buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        state.cancelOpen = buttons->button(QDialogButtonBox::Cancel)->isEnabled();
+    }
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&dialog) && label->text().contains(QStringLiteral("print server")))
+            state.status = label->text();
+    }
+    return state;
+}
+
+bool busyCursorShown()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+}
 
 QStringList standardErrors(test::QueuedMessageBoxes& boxes)
 {
@@ -58,6 +89,9 @@ private slots:
     void silentServerIsReported();
     void dialogOffersNoPageRange();
     void dialogConfirmedWhileServerIsSilent();
+    void dialogWaitingForSilentServer_data();
+    void dialogWaitingForSilentServer();
+    void lookupIsShownWhileServerIsSilent();
     void shutdownWhileServerIsStopped_data();
     void shutdownWhileServerIsStopped();
 
@@ -273,6 +307,8 @@ void TestCupsPrinting::silentServerIsReported()
 
     QCOMPARE(errors, QStringList{QStringLiteral("The print server does not answer.")});
     QCOMPARE(m_dialog->takeShownCount(), 0);
+    // The busy cursor of the lookup does not outlast it.
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 // The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
@@ -322,7 +358,7 @@ void TestCupsPrinting::dialogOffersNoPageRange()
 }
 
 // Qt's dialog asks the server about the printer as it is confirmed. Confirmed while the server is silent,
-// the dialog waits with its controls shut and the windows keep working; once the server answers, the dialog
+// the dialog waits with its OK shut, saying why, and the windows keep working; once the server answers, the dialog
 // closes and the report prints.
 void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
 {
@@ -348,7 +384,8 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(20);
         QTest::qWait(500);
-        waitedShut = dialog->isVisible() && !dialog->isEnabled();
+        const DialogWhileWaiting state = dialogState(*dialog);
+        waitedShut = dialog->isVisible() && state.okShut && !state.status.isEmpty();
         ticksWhileSilent = resumed ? -1 : ticks;
     });
     poll.start(50);
@@ -363,6 +400,126 @@ void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
     QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
     QCOMPARE(standardErrors(m_services->boxes()), QStringList());
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+void TestCupsPrinting::dialogWaitingForSilentServer_data()
+{
+    QTest::addColumn<bool>("escape");
+
+    QTest::newRow("Escape two seconds into the wait") << true;
+    QTest::newRow("the server stays silent") << false;
+}
+
+// Confirmed while the server is silent, the dialog says what it waits for and Cancel still works: Escape
+// closes it at once and nothing is printed, even once the server answers again; a server that stays silent
+// ends the wait with a box saying the report was not printed.
+void TestCupsPrinting::dialogWaitingForSilentServer()
+{
+    QFETCH(bool, escape);
+
+    DialogWhileWaiting waiting;
+    qint64 closedAfter = -1;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        m_server->pause();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::qWait(escape ? 2000 : 300);
+        waiting = dialogState(*dialog);
+        if (!escape)
+            return;
+        // Where the key goes on the desktop: the focused control, or the dialog itself.
+        QWidget* const focused = QApplication::focusWidget();
+        QElapsedTimer sinceEscape;
+        sinceEscape.start();
+        QTest::keyClick(focused && dialog->isAncestorOf(focused) ? focused : dialog, Qt::Key_Escape);
+        const QPointer<QPrintDialog> open(dialog);
+        if (QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1000))
+            closedAfter = sinceEscape.elapsed();
+    });
+    poll.start(50);
+    remakePrinting(true, escape ? std::chrono::seconds(15) : std::chrono::seconds(2));
+    askForReport();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+
+    QStringList errors;
+    if (escape) {
+        // The main window answers at once: no dialog holds it, and its events are served.
+        QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 1000));
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        QTest::qWait(300);
+        QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
+        m_server->resume();
+        QTest::qWait(1000);
+        errors = standardErrors(m_services->boxes());
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors(m_services->boxes())).isEmpty(); }, 10000));
+    }
+    m_server->resume();
+
+    QVERIFY(waiting.okShut);
+    QVERIFY(waiting.cancelOpen);
+    QCOMPARE(waiting.status, QStringLiteral("Contacting the print server\u2026"));
+    if (escape) {
+        QVERIFY2(closedAfter >= 0 && closedAfter < 1000, qPrintable(QString::number(closedAfter)));
+        QCOMPARE(errors, QStringList());
+    } else {
+        QCOMPARE(errors, QStringList{QStringLiteral("The report was not printed: the print server does not answer.")});
+    }
+    QVERIFY(!printing().busy());
+    QVERIFY(!QFile::exists(printedPdf()));
+}
+
+// While the printer is looked up on a silent server, a busy cursor shows at once and the main window stays
+// free; the cursor goes as soon as the print dialog is on screen.
+void TestCupsPrinting::lookupIsShownWhileServerIsSilent()
+{
+    remakePrinting(true);
+    int cursorAtDialog = -1;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        cursorAtDialog =
+            QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        dialog->reject();
+    });
+    poll.start(20);
+
+    m_server->pause();
+    askForReport();
+    const bool busyAtOnce = busyCursorShown();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTest::qWait(1000);
+    const bool busyWhileSilent = busyCursorShown();
+    const bool windowFree = !QApplication::activeModalWidget();
+    const int ticksWhileSilent = ticks;
+    m_server->resume();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+    QTest::qWait(100);
+
+    QVERIFY(busyAtOnce);
+    QVERIFY(busyWhileSilent);
+    QVERIFY(windowFree);
+    QVERIFY2(ticksWhileSilent >= 25, qPrintable(QString::number(ticksWhileSilent)));
+    QCOMPARE(cursorAtDialog, int(Qt::ArrowCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(standardErrors(m_services->boxes()), QStringList());
 }
 
 void TestCupsPrinting::shutdownWhileServerIsStopped_data()
