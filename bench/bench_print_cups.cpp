@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orvana;
@@ -31,6 +34,28 @@ GestationResults exampleResults()
 {
     return ComputeGestation(DateFromCivil(2009, 5, 25), kToday, true);
 }
+
+// Calls shown whenever a print dialog comes on screen.
+class DialogWatch : public QObject {
+public:
+    explicit DialogWatch(std::function<void(QDialog&)> shown) : m_shown(std::move(shown))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* const dialog = qobject_cast<QPrintDialog*>(watched))
+                m_shown(*dialog);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QDialog&)> m_shown;
+};
 
 } // namespace
 
@@ -63,6 +88,41 @@ static void BM_DialogOkToJobAccepted(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DialogOkToJobAccepted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From the click (the name prompt answered) to the platform's print dialog on screen, the printer looked up
+// on a local CUPS server on the way. The dialog is cancelled as soon as it shows.
+static void BM_ClickToDialogShown(benchmark::State& state)
+{
+    const GestationResults results = exampleResults();
+    test::TestServices fakes(PrintDoubles{{}, nullptr, std::chrono::seconds(15)});
+    QElapsedTimer sinceClick;
+    qint64 shownAfter = -1;
+    bool closed = false;
+    DialogWatch watch([&](QDialog& dialog) {
+        shownAfter = sinceClick.nsecsElapsed();
+        QObject::connect(&dialog, &QDialog::finished, [&] { closed = true; });
+        QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
+    for (auto _ : state) {
+        shownAfter = -1;
+        closed = false;
+        fakes.boxes().setNextInput(QStringLiteral("Jane Doe"));
+        sinceClick.start();
+        RunGuarded(fakes.boxes(), nullptr, [&] { ReportPrinter::printReport(fakes, nullptr, results); });
+        QString failure;
+        while (failure.isEmpty() && !closed) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            for (const test::QueuedMessageBoxes::Request& request : fakes.boxes().takeRequests()) {
+                if (request.kind == MessageBoxes::Kind::StandardError)
+                    failure = request.text;
+            }
+        }
+        state.SetIterationTime(static_cast<double>(shownAfter) / 1e9);
+        if (!failure.isEmpty())
+            state.SkipWithError(failure.toUtf8().constData());
+    }
+}
+BENCHMARK(BM_ClickToDialogShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same report through Qt's own CUPS output, for comparison: drawn on the printer, which hands the job
 // over on the GUI thread when drawing ends, without telling whether the server took it.

@@ -7,6 +7,7 @@ answered, a click that repaints the window), so the 200 ms limit is the longest 
 answering, not a total.
 """
 
+import os
 import time
 import unittest
 
@@ -14,6 +15,8 @@ from desktop import DesktopTestCase, PrintServer, Responsiveness, key
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
+# Escape while the dialog waits on the frozen server: how long the dialog may take to close.
+CLOSE_LIMIT_S = 1.0
 # Two days in the middle rows of the calendar (always days of the month shown), in the central area.
 CALENDAR_DAYS = [(248 + 36 * 1 + 18, 32 + 120), (248 + 36 * 4 + 18, 32 + 120)]
 CENTRAL_HEIGHT = 546
@@ -88,6 +91,31 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         self.report("pings while the dialog waits on the frozen server", pings)
         self.assertLessEqual(max(pings), LIMIT_MS)
         self.assertIn("Obstetric Printout for Bea", self.server.printed_text())
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_escape_leaves_a_dialog_waiting_on_a_frozen_server(self):
+        # Confirmed while the server is frozen, the dialog waits for it; Escape two seconds in closes it at once,
+        # the main window is free again and answers, and nothing is printed once the server answers again.
+        program = self.start(env=self.server.env)
+        main = program.main_window()
+        dialog = self.open_print_dialog(program, main, "Cy")
+        self.server.pause()
+        key("Return")
+        time.sleep(2.0)
+        self.assertTrue(dialog.is_viewable(), "the dialog closed before the server answered")
+        escaped = time.monotonic()
+        key("Escape")
+        program.wait_no_window("Print", timeout=CLOSE_LIMIT_S)
+        closed_ms = (time.monotonic() - escaped) * 1000
+        pings, repaints = self.answers_while_frozen(main, clicks=True)
+        self.server.resume()
+        print(f"dialog closed {closed_ms:.0f} ms after Escape", flush=True)
+        self.report("pings after Escape, the server still frozen", pings)
+        self.report("clicks repainted after Escape, the server still frozen", repaints)
+        self.assertLessEqual(max(pings), LIMIT_MS)
+        self.assertLessEqual(max(repaints), LIMIT_MS)
+        time.sleep(2.0)
+        self.assertFalse(os.path.exists(self.server.printed), "a report was printed after Escape")
         self.assertCleanExit(program, program.exit_via_menu())
 
 

@@ -3,15 +3,17 @@
 #include "components/ErrorBox.h"
 #include "components/PrintDialogStandIn.h"
 
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
 
-#ifdef ORVANA_HAVE_CUPS
-#include "components/print/CupsClient.h"
-#endif
+#include <utility>
 
 namespace orvana {
 
@@ -45,8 +47,8 @@ protected:
 
 // Qt's dialog asks the CUPS server about the chosen printer on the GUI thread as it is confirmed, and a server
 // that has stopped answering would freeze every window from then on. So the server is asked first, off the
-// GUI thread, while the dialog waits with its controls shut; a server that stays silent ends the dialog
-// with a failure instead.
+// GUI thread, while the dialog says so and takes no other choice than Cancel; a server that stays silent ends
+// the dialog with a failure instead.
 class ServerCheckingPrintDialog : public QPrintDialog {
 public:
     ServerCheckingPrintDialog(QPrinter* printer, QWidget* parent, PrintDialog::ServerCheck checkServer)
@@ -62,23 +64,31 @@ public:
             QPrintDialog::accept();
             return;
         }
-        if (m_checking)
+        if (m_cancelCheck)
             return;
-        m_checking = true;
-        setEnabled(false);
-        setCursor(Qt::BusyCursor);
-        m_checkServer([self = QPointer<ServerCheckingPrintDialog>(this)](bool answers) {
-            if (self)
+        showWaiting(true);
+        m_cancelCheck = m_checkServer([self = QPointer<ServerCheckingPrintDialog>(this)](bool answers) {
+            if (self && self->m_cancelCheck)
                 self->checked(answers);
         });
+    }
+
+    void done(int result) override
+    {
+        // Cancel or Escape while the server is asked: its answer no longer matters.
+        if (m_cancelCheck) {
+            const PrintDialog::CancelCheck cancel = std::exchange(m_cancelCheck, {});
+            cancel();
+            showWaiting(false);
+        }
+        QPrintDialog::done(result);
     }
 
 private:
     void checked(bool answers)
     {
-        m_checking = false;
-        setEnabled(true);
-        unsetCursor();
+        m_cancelCheck = {};
+        showWaiting(false);
         if (!isVisible())
             return;
         if (answers) {
@@ -89,8 +99,42 @@ private:
         }
     }
 
+    // Every control but Cancel is shut while the server is asked, and a line above the buttons says why.
+    void showWaiting(bool waiting)
+    {
+        auto* const buttons = findChild<QDialogButtonBox*>();
+        QPushButton* const cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+        if (!cancel) {
+            // A dialog of another make: shut as a whole, as before.
+            setEnabled(!waiting);
+            return;
+        }
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != buttons && child != m_status && !child->isWindow())
+                child->setEnabled(!waiting);
+        }
+        for (QAbstractButton* button : buttons->buttons())
+            button->setEnabled(!waiting || button == cancel);
+        if (waiting) {
+            if (!m_status) {
+                m_status = new QLabel(tr("Contacting the print server\u2026"), this);
+                m_status->setObjectName(QStringLiteral("contactingServer"));
+                if (auto* const box = qobject_cast<QBoxLayout*>(layout()))
+                    box->insertWidget(box->indexOf(buttons), m_status);
+            }
+            m_status->show();
+            cancel->setFocus();
+            setCursor(Qt::BusyCursor);
+        } else {
+            if (m_status)
+                m_status->hide();
+            unsetCursor();
+        }
+    }
+
     PrintDialog::ServerCheck m_checkServer;
-    bool m_checking = false;
+    PrintDialog::CancelCheck m_cancelCheck;
+    QPointer<QLabel> m_status;
     bool m_serverSilent = false;
 };
 
@@ -113,11 +157,8 @@ bool PrintDialog::execute(QPrinter& printer, QWidget* parent) const
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     new WholeDocumentOnly(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (dialog.serverSilent()) {
-#ifdef ORVANA_HAVE_CUPS
-        throw OrvanaError(CupsClient::noAnswerText());
-#endif
-    }
+    if (dialog.serverSilent())
+        throw OrvanaError(QObject::tr("The report was not printed: the print server does not answer"));
     return accepted;
 }
 

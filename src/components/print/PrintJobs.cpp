@@ -4,6 +4,9 @@
 #include "components/MessageBoxes.h"
 #include "components/print/PrintTarget.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
 #include <QPrinter>
@@ -16,6 +19,35 @@ namespace {
 constexpr std::chrono::seconds kBoundWhenDestroyed{2};
 
 } // namespace
+
+void PrintJobs::LookingUp::begin()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void PrintJobs::LookingUp::end()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool PrintJobs::LookingUp::eventFilter(QObject* watched, QEvent* event)
+{
+    // The print dialog or a box on screen: the user sees where things stand.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const auto* const widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal())
+            end();
+    }
+    return false;
+}
 
 #ifdef ORVANA_HAVE_CUPS
 PrintJobs::PrintJobs(MessageBoxes& boxes, PrintDoubles doubles)
@@ -30,8 +62,16 @@ PrintDialog::ServerCheck PrintJobs::dialogServerCheck()
     // Only the system's printers sit behind a server that may keep the dialog waiting.
     if (!m_lookup.usesSystemPrinters())
         return {};
-    return [this](std::function<void(bool answers)> answered) {
-        m_workers.run<bool>([cups = m_cups] { return cups.serverAnswers(); }, std::move(answered));
+    return [this](std::function<void(bool answers)> answered) -> PrintDialog::CancelCheck {
+        // A cancellation of the question's own, so that the user can give it up; shutdown gives it up too.
+        auto cancellation = std::make_shared<Cancellation>();
+        m_dialogCheck = cancellation;
+        m_workers.run<bool>(
+            [cancellation, patience = m_cups.patience()] {
+                return CupsClient(patience, *cancellation).serverAnswers();
+            },
+            std::move(answered));
+        return [cancellation] { cancellation->cancel(); };
     };
 }
 #else
@@ -49,6 +89,11 @@ PrintJobs::~PrintJobs()
 bool PrintJobs::shutdown(std::chrono::milliseconds bound)
 {
     m_printing = false;
+    m_lookingUp.end();
+#ifdef ORVANA_HAVE_CUPS
+    if (const auto check = m_dialogCheck.lock())
+        check->cancel();
+#endif
     return m_workers.shutdown(bound);
 }
 
@@ -102,6 +147,8 @@ void PrintJobs::print(QWidget* parent, Draw draw)
     if (m_workers.isShutDown())
         return;
     const QPointer<QWidget> owner(parent);
+    // The server may take a while to answer: the wait shows from the click until the dialog or a box does.
+    m_lookingUp.begin();
     if (m_printing) {
         // The server may be the one keeping the job waiting, and Qt's dialog would wait for it on the GUI
         // thread: a server that does not answer at once refuses the document without the dialog.
@@ -111,6 +158,7 @@ void PrintJobs::print(QWidget* parent, Draw draw)
                     throw OrvanaError(QObject::tr("Printing in progress"));
                 refuseWhilePrinting(m_lookup.last().get(), owner);
             });
+            m_lookingUp.end();
         });
         return;
     }
@@ -130,6 +178,7 @@ void PrintJobs::print(QWidget* parent, Draw draw)
                     m_boxes.information(owner, m_lookup.notice());
                 printOn(*target, owner, draw);
             });
+            m_lookingUp.end();
         });
 }
 

@@ -6,7 +6,12 @@
 #include "components/print/PrintWorkers.h"
 #include "components/print/PrinterLookup.h"
 
+#include <QObject>
+
+#include <memory>
+
 #ifdef ORVANA_HAVE_CUPS
+#include "components/print/Cancellation.h"
 #include "components/print/CupsClient.h"
 #endif
 
@@ -28,6 +33,20 @@ public:
     bool shutdown(std::chrono::milliseconds bound) override;
 
 private:
+    // A busy cursor from the click until the print dialog or a box is on screen, or the document is given up.
+    class LookingUp : public QObject {
+    public:
+        ~LookingUp() override { end(); }
+        void begin();
+        void end();
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        bool m_shown = false;
+    };
+
 #ifdef ORVANA_HAVE_CUPS
     PrintDialog::ServerCheck dialogServerCheck();
 #endif
@@ -42,6 +61,11 @@ private:
 #endif
     PrinterLookup m_lookup;
     PrintDialog m_dialog;
+#ifdef ORVANA_HAVE_CUPS
+    // The question the open dialog waits for, to be given up at shutdown.
+    std::weak_ptr<Cancellation> m_dialogCheck;
+#endif
+    LookingUp m_lookingUp;
     bool m_printing = false;
 };
 
