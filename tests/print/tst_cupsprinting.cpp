@@ -48,716 +48,706 @@ public:
             qunsetenv(name);
         else
             qputenv(name, value);
-        // What the platform's print dialog offers while it waits for the server after its OK.
-        struct DialogWhileWaiting {
-            bool okShut = false;
-            bool cancelOpen = false;
-            QString status;
-        };
-
-        DialogWhileWaiting dialogState(QDialog & dialog)
-        {
-            DialogWhileWaiting state;
-            auto* const buttons = dialog.findChild<QDialogButtonBox*>();
-            if (buttons && buttons->button(QDialogButtonBox::Ok) && buttons->button(QDialogButtonBox::Cancel)) {
-                state.okShut = !buttons->button(QDialogButtonBox::Ok)->isEnabled();
-                state.cancelOpen = buttons->button(QDialogButtonBox::Cancel)->isEnabled();
-            }
-            for (QLabel* label : dialog.findChildren<QLabel*>()) {
-                if (label->isVisibleTo(&dialog) && label->text().contains(QStringLiteral("print server")))
-                    state.status = label->text();
-            }
-            return state;
-        }
-
-        bool busyCursorShown()
-        {
-            return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
-        }
-
-        QStringList standardErrors(test::QueuedMessageBoxes & boxes)
-        {
-            QStringList texts;
-            for (const test::QueuedMessageBoxes::Request& request : boxes.takeRequests()) {
-                if (request.kind == MessageBoxes::Kind::StandardError)
-                    texts.append(request.text);
-            }
-            ~ScopedEnv()
-            {
-                if (m_had)
-                    qputenv(m_name, m_old);
-                else
-                    qunsetenv(m_name);
-            }
-            ScopedEnv(const ScopedEnv&) = delete;
-            ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-        private:
-            const char* m_name;
-            QByteArray m_old;
-            bool m_had;
-        };
-
-        int closedPort()
-        {
-            QTcpServer probe;
-            return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-        }
-
-    } // namespace
-
-    // The report through a real CUPS server of the test's own, as a user's print job goes.
-    class TestCupsPrinting : public QObject {
-        Q_OBJECT
-    private slots:
-        void initTestCase();
-        void init();
-        void cleanup();
-
-        void reportReachesThePrinter();
-        void refusedJobIsReported_data();
-        void refusedJobIsReported();
-        void stoppedServerMeansNoPrinter();
-        void pausedServerLeavesTheWindowsWorking();
-        void silentServerIsReported();
-        void dialogOffersNoPageRange();
-        void dialogConfirmedWhileServerIsSilent();
-        void dialogWaitingForSilentServer_data();
-        void dialogWaitingForSilentServer();
-        void lookupIsShownWhileServerIsSilent();
-        void shutdownWhileServerIsStopped_data();
-        void shutdownWhileServerIsStopped();
-        void userDefaultPrinterComesFirst_data();
-        void userDefaultPrinterComesFirst();
-        void waitingReportIsReported_data();
-        void waitingReportIsReported();
-        void fullSpoolIsReported();
-
-    private:
-        QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
-
-        // Reports from now on go through a new printing object: with the platform's own print dialog instead of
-        // the queued one, and with a server that may stay silent for patience.
-        void remakePrinting(bool realDialog, std::chrono::milliseconds patience = std::chrono::seconds(15));
-        Printing& printing() const { return *m_services->services().printing(); }
-        // Asks for one report for Ann as the main window's button does.
-        void askForReport();
-        // The same, with the print dialog confirmed with setup as the user's choices.
-        void startReport(QueuedPrintDialog::Setup setup = {});
-        // Waits until the report started last has ended: with a failure shown (returned), or with the dialog
-        // answered and nothing being handed over any more.
-        QStringList waitForOutcome();
-        // The texts of the standard error boxes shown since the last call; the other boxes are kept for
-        // otherBoxes().
-        QStringList standardErrors();
-        // The texts of the boxes of kind shown since the last call.
-        QStringList otherBoxes(MessageBoxes::Kind kind);
-
-        std::unique_ptr<CupsServer> m_server;
-        std::shared_ptr<QueuedPrintDialog> m_dialog;
-        std::unique_ptr<test::TestServices> m_services;
-        int m_dialogsBefore = 0;
-        QList<test::QueuedMessageBoxes::Request> m_otherBoxes;
-    };
-
-    QStringList TestCupsPrinting::standardErrors()
-    {
-        QStringList texts;
-        for (const test::QueuedMessageBoxes::Request& request : m_services->boxes().takeRequests()) {
-            if (request.kind == MessageBoxes::Kind::StandardError)
-                texts.append(request.text);
-            else
-                m_otherBoxes.append(request);
-        }
-        return texts;
     }
-
-    QStringList TestCupsPrinting::otherBoxes(MessageBoxes::Kind kind)
+    ~ScopedEnv()
     {
-        standardErrors();
-        QStringList texts;
-        for (const test::QueuedMessageBoxes::Request& request : std::exchange(m_otherBoxes, {})) {
-            if (request.kind == kind)
-                texts.append(request.text);
-        }
-        return texts;
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-    void TestCupsPrinting::remakePrinting(bool realDialog, std::chrono::milliseconds patience)
-    {
-        m_services.reset();
-        m_dialog = std::make_shared<QueuedPrintDialog>();
-        m_services = std::make_unique<test::TestServices>(
-            PrintDoubles{{}, realDialog ? nullptr : std::shared_ptr<PrintDialogStandIn>(m_dialog), patience});
-        // Error boxes answer at once instead of waiting for a click.
-        for (int i = 0; i < 3; ++i)
-            m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+int closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// What the platform's print dialog offers while it waits for the server after its OK.
+struct DialogWhileWaiting {
+    bool okShut = false;
+    bool cancelOpen = false;
+    QString status;
+};
+
+DialogWhileWaiting dialogState(QDialog& dialog)
+{
+    DialogWhileWaiting state;
+    auto* const buttons = dialog.findChild<QDialogButtonBox*>();
+    if (buttons && buttons->button(QDialogButtonBox::Ok) && buttons->button(QDialogButtonBox::Cancel)) {
+        state.okShut = !buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        state.cancelOpen = buttons->button(QDialogButtonBox::Cancel)->isEnabled();
     }
-
-    void TestCupsPrinting::askForReport()
-    {
-        m_services->boxes().setNextInput(QStringLiteral("Ann"));
-        m_dialogsBefore = m_dialog->shownCount();
-        RunGuarded(m_services->boxes(), nullptr,
-                   [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&dialog) && label->text().contains(QStringLiteral("print server")))
+            state.status = label->text();
     }
+    return state;
+}
 
-    void TestCupsPrinting::startReport(QueuedPrintDialog::Setup setup)
-    {
-        m_dialog->accept(std::move(setup));
-        askForReport();
+bool busyCursorShown()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+}
+
+} // namespace
+
+// The report through a real CUPS server of the test's own, as a user's print job goes.
+class TestCupsPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reportReachesThePrinter();
+    void refusedJobIsReported_data();
+    void refusedJobIsReported();
+    void stoppedServerMeansNoPrinter();
+    void pausedServerLeavesTheWindowsWorking();
+    void silentServerIsReported();
+    void dialogOffersNoPageRange();
+    void dialogConfirmedWhileServerIsSilent();
+    void dialogWaitingForSilentServer_data();
+    void dialogWaitingForSilentServer();
+    void lookupIsShownWhileServerIsSilent();
+    void shutdownWhileServerIsStopped_data();
+    void shutdownWhileServerIsStopped();
+    void userDefaultPrinterComesFirst_data();
+    void userDefaultPrinterComesFirst();
+    void waitingReportIsReported_data();
+    void waitingReportIsReported();
+    void fullSpoolIsReported();
+
+private:
+    QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
+
+    // Reports from now on go through a new printing object: with the platform's own print dialog instead of
+    // the queued one, and with a server that may stay silent for patience.
+    void remakePrinting(bool realDialog, std::chrono::milliseconds patience = std::chrono::seconds(15));
+    Printing& printing() const { return *m_services->services().printing(); }
+    // Asks for one report for Ann as the main window's button does.
+    void askForReport();
+    // The same, with the print dialog confirmed with setup as the user's choices.
+    void startReport(QueuedPrintDialog::Setup setup = {});
+    // Waits until the report started last has ended: with a failure shown (returned), or with the dialog
+    // answered and nothing being handed over any more.
+    QStringList waitForOutcome();
+    // The texts of the standard error boxes shown since the last call; the other boxes are kept for
+    // otherBoxes().
+    QStringList standardErrors();
+    // The texts of the boxes of kind shown since the last call.
+    QStringList otherBoxes(MessageBoxes::Kind kind);
+
+    std::unique_ptr<CupsServer> m_server;
+    std::shared_ptr<QueuedPrintDialog> m_dialog;
+    std::unique_ptr<test::TestServices> m_services;
+    int m_dialogsBefore = 0;
+    QList<test::QueuedMessageBoxes::Request> m_otherBoxes;
+};
+
+QStringList TestCupsPrinting::standardErrors()
+{
+    QStringList texts;
+    for (const test::QueuedMessageBoxes::Request& request : m_services->boxes().takeRequests()) {
+        if (request.kind == MessageBoxes::Kind::StandardError)
+            texts.append(request.text);
+        else
+            m_otherBoxes.append(request);
     }
+    return texts;
+}
 
-    QStringList TestCupsPrinting::waitForOutcome()
-    {
-        QStringList errors;
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                errors += standardErrors();
-                return !errors.isEmpty() || (m_dialog->shownCount() > m_dialogsBefore &&
-                                             m_services->services().printing() && !printing().busy());
-            },
-            30000);
-        if (!ended)
-            errors.append(QStringLiteral("(the report did not end)"));
-        return errors;
+QStringList TestCupsPrinting::otherBoxes(MessageBoxes::Kind kind)
+{
+    standardErrors();
+    QStringList texts;
+    for (const test::QueuedMessageBoxes::Request& request : std::exchange(m_otherBoxes, {})) {
+        if (request.kind == kind)
+            texts.append(request.text);
     }
+    return texts;
+}
 
-    void TestCupsPrinting::initTestCase()
-    {
-        orvana::test::SetUpLikeTheProgram();
-        m_server = std::make_unique<CupsServer>();
-        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorLog()));
-        QVERIFY(m_server->addFileQueue(QStringLiteral("pdf"), printedPdf()));
-        QVERIFY(m_server->addFileQueue(QStringLiteral("closed"), m_server->folder() + QStringLiteral("/closed.pdf")));
-        QVERIFY(m_server->rejectJobs(QStringLiteral("closed")));
-    }
+void TestCupsPrinting::remakePrinting(bool realDialog, std::chrono::milliseconds patience)
+{
+    m_services.reset();
+    m_dialog = std::make_shared<QueuedPrintDialog>();
+    m_services = std::make_unique<test::TestServices>(
+        PrintDoubles{{}, realDialog ? nullptr : std::shared_ptr<PrintDialogStandIn>(m_dialog), patience});
+    // Error boxes answer at once instead of waiting for a click.
+    for (int i = 0; i < 3; ++i)
+        m_services->boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+}
 
-    void TestCupsPrinting::init()
-    {
-        orvana::test::SetToday(kToday);
-        QVERIFY(m_server->start());
-        QVERIFY(m_server->setDefault(QStringLiteral("pdf")));
-        QFile::remove(printedPdf());
-        remakePrinting(false);
-    }
+void TestCupsPrinting::askForReport()
+{
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialogsBefore = m_dialog->shownCount();
+    RunGuarded(m_services->boxes(), nullptr,
+               [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
+}
 
-    void TestCupsPrinting::cleanup()
-    {
-        m_server->resume();
-        // Whatever is still under way gives up and reports nothing.
-        m_services.reset();
-        m_otherBoxes.clear();
-        orvana::test::ResetToday();
-    }
+void TestCupsPrinting::startReport(QueuedPrintDialog::Setup setup)
+{
+    m_dialog->accept(std::move(setup));
+    askForReport();
+}
 
-    void TestCupsPrinting::reportReachesThePrinter()
-    {
-        startReport();
-        QCOMPARE(waitForOutcome(), QStringList());
-        QVERIFY(m_server->waitUntilIdle());
+QStringList TestCupsPrinting::waitForOutcome()
+{
+    QStringList errors;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            errors += standardErrors();
+            return !errors.isEmpty() || (m_dialog->shownCount() > m_dialogsBefore &&
+                                         m_services->services().printing() && !printing().busy());
+        },
+        30000);
+    if (!ended)
+        errors.append(QStringLiteral("(the report did not end)"));
+    return errors;
+}
 
-        QCOMPARE(m_dialog->takeShownCount(), 1);
-        QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
-        QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
-    }
+void TestCupsPrinting::initTestCase()
+{
+    orvana::test::SetUpLikeTheProgram();
+    m_server = std::make_unique<CupsServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorLog()));
+    QVERIFY(m_server->addFileQueue(QStringLiteral("pdf"), printedPdf()));
+    QVERIFY(m_server->addFileQueue(QStringLiteral("closed"), m_server->folder() + QStringLiteral("/closed.pdf")));
+    QVERIFY(m_server->rejectJobs(QStringLiteral("closed")));
+}
 
-    void TestCupsPrinting::refusedJobIsReported_data()
-    {
-        QTest::addColumn<QString>("printer");
-        QTest::addColumn<bool>("removedWhileDialogOpen");
-        QTest::addColumn<QString>("message");
+void TestCupsPrinting::init()
+{
+    orvana::test::SetToday(kToday);
+    QVERIFY(m_server->start());
+    QVERIFY(m_server->setDefault(QStringLiteral("pdf")));
+    QFile::remove(printedPdf());
+    remakePrinting(false);
+}
 
-        QTest::newRow("queue rejecting jobs")
-            << "closed" << false << "The report was not printed: the printer \"closed\" is not accepting jobs.";
-        QTest::newRow("printer removed while the dialog is open")
-            << "gone" << true << "The report was not printed: the printer \"gone\" no longer exists.";
-    }
+void TestCupsPrinting::cleanup()
+{
+    m_server->resume();
+    // Whatever is still under way gives up and reports nothing.
+    m_services.reset();
+    m_otherBoxes.clear();
+    orvana::test::ResetToday();
+}
 
-    void TestCupsPrinting::refusedJobIsReported()
-    {
-        QFETCH(QString, printer);
-        QFETCH(bool, removedWhileDialogOpen);
-        QFETCH(QString, message);
+void TestCupsPrinting::reportReachesThePrinter()
+{
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
 
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+    QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
+}
+
+void TestCupsPrinting::refusedJobIsReported_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<bool>("removedWhileDialogOpen");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("queue rejecting jobs")
+        << "closed" << false << "The report was not printed: the printer \"closed\" is not accepting jobs.";
+    QTest::newRow("printer removed while the dialog is open")
+        << "gone" << true << "The report was not printed: the printer \"gone\" no longer exists.";
+}
+
+void TestCupsPrinting::refusedJobIsReported()
+{
+    QFETCH(QString, printer);
+    QFETCH(bool, removedWhileDialogOpen);
+    QFETCH(QString, message);
+
+    if (removedWhileDialogOpen)
+        QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/gone.pdf")));
+    startReport([&](QPrinter& chosen) {
+        chosen.setPrinterName(printer);
         if (removedWhileDialogOpen)
-            QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/gone.pdf")));
-        startReport([&](QPrinter& chosen) {
-            chosen.setPrinterName(printer);
-            if (removedWhileDialogOpen)
-                QVERIFY(m_server->remove(printer));
-        });
-        QCOMPARE(waitForOutcome(), QStringList{message});
-        QVERIFY(!printing().busy());
-    }
+            QVERIFY(m_server->remove(printer));
+    });
+    QCOMPARE(waitForOutcome(), QStringList{message});
+    QVERIFY(!printing().busy());
+}
 
-    // After a good report the server goes away: no dialog on a printer that is no longer there, but the box
-    // for a missing printer; once the server is back, reports print again.
-    void TestCupsPrinting::stoppedServerMeansNoPrinter()
-    {
-        startReport();
-        QCOMPARE(waitForOutcome(), QStringList());
-        QCOMPARE(m_dialog->takeShownCount(), 1);
+// After a good report the server goes away: no dialog on a printer that is no longer there, but the box
+// for a missing printer; once the server is back, reports print again.
+void TestCupsPrinting::stoppedServerMeansNoPrinter()
+{
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
 
-        m_server->stop();
-        askForReport();
-        QCOMPARE(waitForOutcome(), QStringList{QStringLiteral("There is no default printer currently selected.")});
-        QCOMPARE(m_dialog->takeShownCount(), 0);
+    m_server->stop();
+    askForReport();
+    QCOMPARE(waitForOutcome(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    QCOMPARE(m_dialog->takeShownCount(), 0);
 
-        QVERIFY(m_server->start());
-        QFile::remove(printedPdf());
-        startReport();
-        QCOMPARE(waitForOutcome(), QStringList());
-        QVERIFY(m_server->waitUntilIdle());
-        QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
-    }
+    QVERIFY(m_server->start());
+    QFile::remove(printedPdf());
+    startReport();
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+}
 
-    // The server stops answering just as the dialog is confirmed. The windows go on working while the job
-    // waits for it, a second report is refused with "Printing in progress" (without a dialog, which would wait
-    // for the server too), and the first one prints once the server answers again.
-    void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
-    {
-        // Whatever the program does, the server answers again after a while, so a frozen program ends too.
-        std::atomic<bool> resumed = false;
-        QElapsedTimer sincePause;
-        std::thread watchdog;
-        startReport([&](QPrinter&) {
-            m_server->pause();
-            sincePause.start();
-            watchdog = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::seconds(4));
-                resumed = true;
-                m_server->resume();
-            });
-        });
-        const qint64 handlerTook = sincePause.elapsed();
-
-        // Events are served while the server is silent.
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (!resumed)
-                ++ticks;
-        });
-        ticker.start(20);
-        QTest::qWait(500);
-        const bool printingWhilePaused = printing().busy();
-        // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
-        m_services->boxes().setNextInput(QStringLiteral("Bea"));
-        RunGuarded(m_services->boxes(), nullptr,
-                   [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
-        QStringList whilePaused;
-        QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
-        const bool stillPaused = !resumed;
-
-        watchdog.join();
-        QVERIFY(QTest::qWaitFor([this] { return !printing().busy(); }, 30000));
-        QVERIFY(m_server->waitUntilIdle());
-
-        QVERIFY2(handlerTook < 1000, qPrintable(QString::number(handlerTook)));
-        QVERIFY(stillPaused);
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
-        QVERIFY(printingWhilePaused);
-        QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
-        QCOMPARE(m_dialog->takeShownCount(), 1);
-        QCOMPARE(standardErrors(), QStringList());
-        QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
-    }
-
-    // A server that takes connections but never answers does not keep the report waiting for ever.
-    void TestCupsPrinting::silentServerIsReported()
-    {
-        remakePrinting(false, std::chrono::milliseconds(1000));
+// The server stops answering just as the dialog is confirmed. The windows go on working while the job
+// waits for it, a second report is refused with "Printing in progress" (without a dialog, which would wait
+// for the server too), and the first one prints once the server answers again.
+void TestCupsPrinting::pausedServerLeavesTheWindowsWorking()
+{
+    // Whatever the program does, the server answers again after a while, so a frozen program ends too.
+    std::atomic<bool> resumed = false;
+    QElapsedTimer sincePause;
+    std::thread watchdog;
+    startReport([&](QPrinter&) {
         m_server->pause();
-        askForReport();
-        const QStringList errors = waitForOutcome();
-        m_server->resume();
+        sincePause.start();
+        watchdog = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            resumed = true;
+            m_server->resume();
+        });
+    });
+    const qint64 handlerTook = sincePause.elapsed();
 
-        QCOMPARE(errors, QStringList{QStringLiteral("The print server does not answer.")});
-        QCOMPARE(m_dialog->takeShownCount(), 0);
-        // The busy cursor of the lookup does not outlast it.
-        QVERIFY(!QGuiApplication::overrideCursor());
-    }
+    // Events are served while the server is silent.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!resumed)
+            ++ticks;
+    });
+    ticker.start(20);
+    QTest::qWait(500);
+    const bool printingWhilePaused = printing().busy();
+    // A second report: Qt's dialog would wait for the silent server, so it is refused without one.
+    m_services->boxes().setNextInput(QStringLiteral("Bea"));
+    RunGuarded(m_services->boxes(), nullptr,
+               [this] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, kToday, true)); });
+    QStringList whilePaused;
+    QVERIFY(QTest::qWaitFor([&] { return !(whilePaused += standardErrors()).isEmpty(); }, 10000));
+    const bool stillPaused = !resumed;
 
-    // The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
-    // range, a page set or a reversed order.
-    void TestCupsPrinting::dialogOffersNoPageRange()
-    {
-        QStringList offered;
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            seen = true;
-            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-                if (button->text().contains(QStringLiteral("Options")))
-                    button->click();
-            }
-            const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
-            for (QTabWidget* tab : tabs) {
-                for (int page = 0; page < tab->count(); ++page) {
-                    tab->setCurrentIndex(page);
-                    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-                        const QString text = widget->property("text").toString().remove('&');
-                        for (const char* choice :
-                             {"Pages from", "Page Set:", "Reverse", "Pages", "Current Page", "Selection"}) {
-                            if (text == QLatin1String(choice) && widget->isVisibleTo(dialog) && !offered.contains(text))
-                                offered.append(text);
-                        }
+    watchdog.join();
+    QVERIFY(QTest::qWaitFor([this] { return !printing().busy(); }, 30000));
+    QVERIFY(m_server->waitUntilIdle());
+
+    QVERIFY2(handlerTook < 1000, qPrintable(QString::number(handlerTook)));
+    QVERIFY(stillPaused);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(printingWhilePaused);
+    QCOMPARE(whilePaused, QStringList{QStringLiteral("Printing in progress.")});
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+// A server that takes connections but never answers does not keep the report waiting for ever.
+void TestCupsPrinting::silentServerIsReported()
+{
+    remakePrinting(false, std::chrono::milliseconds(1000));
+    m_server->pause();
+    askForReport();
+    const QStringList errors = waitForOutcome();
+    m_server->resume();
+
+    QCOMPARE(errors, QStringList{QStringLiteral("The print server does not answer.")});
+    QCOMPARE(m_dialog->takeShownCount(), 0);
+    // The busy cursor of the lookup does not outlast it.
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
+// range, a page set or a reversed order.
+void TestCupsPrinting::dialogOffersNoPageRange()
+{
+    QStringList offered;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        seen = true;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->text().contains(QStringLiteral("Options")))
+                button->click();
+        }
+        const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+        for (QTabWidget* tab : tabs) {
+            for (int page = 0; page < tab->count(); ++page) {
+                tab->setCurrentIndex(page);
+                for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+                    const QString text = widget->property("text").toString().remove('&');
+                    for (const char* choice :
+                         {"Pages from", "Page Set:", "Reverse", "Pages", "Current Page", "Selection"}) {
+                        if (text == QLatin1String(choice) && widget->isVisibleTo(dialog) && !offered.contains(text))
+                            offered.append(text);
                     }
                 }
             }
-            dialog->reject();
-        });
-        poll.start(50);
-        remakePrinting(true);
-        askForReport();
-        QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
-        // Nothing comes of the cancelled dialog.
-        QTest::qWait(200);
-
-        QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
-        QCOMPARE(standardErrors(), QStringList());
-        QVERIFY(!printing().busy());
-        QVERIFY(!QFile::exists(printedPdf()));
-    }
-
-    // Qt's dialog asks the server about the printer as it is confirmed. Confirmed while the server is silent,
-    // the dialog waits with its OK shut, saying why, and the windows keep working; once the server answers, the dialog
-    // closes and the report prints.
-    void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
-    {
-        std::atomic<bool> resumed = false;
-        std::thread watchdog;
-        int ticksWhileSilent = -1;
-        bool waitedShut = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll.stop();
-            m_server->pause();
-            watchdog = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::seconds(4));
-                resumed = true;
-                m_server->resume();
-            });
-            QTest::keyClick(dialog, Qt::Key_Return);
-            int ticks = 0;
-            QTimer ticker;
-            QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-            ticker.start(20);
-            QTest::qWait(500);
-            const DialogWhileWaiting state = dialogState(*dialog);
-            waitedShut = dialog->isVisible() && state.okShut && !state.status.isEmpty();
-            ticksWhileSilent = resumed ? -1 : ticks;
-        });
-        poll.start(50);
-        remakePrinting(true);
-        askForReport();
-        QVERIFY(QTest::qWaitFor([&] { return watchdog.joinable(); }, 30000));
-        watchdog.join();
-        QVERIFY(QTest::qWaitFor([this] { return QFile::exists(printedPdf()) && !printing().busy(); }, 30000));
-        QVERIFY(m_server->waitUntilIdle());
-
-        QVERIFY(waitedShut);
-        QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
-        QCOMPARE(standardErrors(), QStringList());
-        QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
-    }
-
-    void TestCupsPrinting::dialogWaitingForSilentServer_data()
-    {
-        QTest::addColumn<bool>("escape");
-
-        QTest::newRow("Escape two seconds into the wait") << true;
-        QTest::newRow("the server stays silent") << false;
-    }
-
-    // Confirmed while the server is silent, the dialog says what it waits for and Cancel still works: Escape
-    // closes it at once and nothing is printed, even once the server answers again; a server that stays silent
-    // ends the wait with a box saying the report was not printed.
-    void TestCupsPrinting::dialogWaitingForSilentServer()
-    {
-        QFETCH(bool, escape);
-
-        DialogWhileWaiting waiting;
-        qint64 closedAfter = -1;
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll.stop();
-            seen = true;
-            m_server->pause();
-            QTest::keyClick(dialog, Qt::Key_Return);
-            QTest::qWait(escape ? 2000 : 300);
-            waiting = dialogState(*dialog);
-            if (!escape)
-                return;
-            // Where the key goes on the desktop: the focused control, or the dialog itself.
-            QWidget* const focused = QApplication::focusWidget();
-            QElapsedTimer sinceEscape;
-            sinceEscape.start();
-            QTest::keyClick(focused && dialog->isAncestorOf(focused) ? focused : dialog, Qt::Key_Escape);
-            const QPointer<QPrintDialog> open(dialog);
-            if (QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1000))
-                closedAfter = sinceEscape.elapsed();
-        });
-        poll.start(50);
-        remakePrinting(true, escape ? std::chrono::seconds(15) : std::chrono::seconds(2));
-        askForReport();
-        QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
-
-        QStringList errors;
-        if (escape) {
-            // The main window answers at once: no dialog holds it, and its events are served.
-            QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 1000));
-            int ticks = 0;
-            QTimer ticker;
-            QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-            ticker.start(20);
-            QTest::qWait(300);
-            QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
-            m_server->resume();
-            QTest::qWait(1000);
-            errors = standardErrors(m_services->boxes());
-        } else {
-            QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors(m_services->boxes())).isEmpty(); }, 10000));
         }
-        m_server->resume();
+        dialog->reject();
+    });
+    poll.start(50);
+    remakePrinting(true);
+    askForReport();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+    // Nothing comes of the cancelled dialog.
+    QTest::qWait(200);
 
-        QVERIFY(waiting.okShut);
-        QVERIFY(waiting.cancelOpen);
-        QCOMPARE(waiting.status, QStringLiteral("Contacting the print server\u2026"));
-        if (escape) {
-            QVERIFY2(closedAfter >= 0 && closedAfter < 1000, qPrintable(QString::number(closedAfter)));
-            QCOMPARE(errors, QStringList());
-        } else {
-            QCOMPARE(errors,
-                     QStringList{QStringLiteral("The report was not printed: the print server does not answer.")});
-        }
-        QVERIFY(!printing().busy());
-        QVERIFY(!QFile::exists(printedPdf()));
-    }
+    QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
+    QCOMPARE(standardErrors(), QStringList());
+    QVERIFY(!printing().busy());
+    QVERIFY(!QFile::exists(printedPdf()));
+}
 
-    // While the printer is looked up on a silent server, a busy cursor shows at once and the main window stays
-    // free; the cursor goes as soon as the print dialog is on screen.
-    void TestCupsPrinting::lookupIsShownWhileServerIsSilent()
-    {
-        remakePrinting(true);
-        int cursorAtDialog = -1;
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll.stop();
-            seen = true;
-            cursorAtDialog =
-                QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
-            dialog->reject();
-        });
-        poll.start(20);
-
+// Qt's dialog asks the server about the printer as it is confirmed. Confirmed while the server is silent,
+// the dialog waits with its OK shut, saying why, and the windows keep working; once the server answers, the dialog
+// closes and the report prints.
+void TestCupsPrinting::dialogConfirmedWhileServerIsSilent()
+{
+    std::atomic<bool> resumed = false;
+    std::thread watchdog;
+    int ticksWhileSilent = -1;
+    bool waitedShut = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
         m_server->pause();
-        askForReport();
-        const bool busyAtOnce = busyCursorShown();
+        watchdog = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            resumed = true;
+            m_server->resume();
+        });
+        QTest::keyClick(dialog, Qt::Key_Return);
         int ticks = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(20);
+        QTest::qWait(500);
+        const DialogWhileWaiting state = dialogState(*dialog);
+        waitedShut = dialog->isVisible() && state.okShut && !state.status.isEmpty();
+        ticksWhileSilent = resumed ? -1 : ticks;
+    });
+    poll.start(50);
+    remakePrinting(true);
+    askForReport();
+    QVERIFY(QTest::qWaitFor([&] { return watchdog.joinable(); }, 30000));
+    watchdog.join();
+    QVERIFY(QTest::qWaitFor([this] { return QFile::exists(printedPdf()) && !printing().busy(); }, 30000));
+    QVERIFY(m_server->waitUntilIdle());
+
+    QVERIFY(waitedShut);
+    QVERIFY2(ticksWhileSilent >= 10, qPrintable(QString::number(ticksWhileSilent)));
+    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+void TestCupsPrinting::dialogWaitingForSilentServer_data()
+{
+    QTest::addColumn<bool>("escape");
+
+    QTest::newRow("Escape two seconds into the wait") << true;
+    QTest::newRow("the server stays silent") << false;
+}
+
+// Confirmed while the server is silent, the dialog says what it waits for and Cancel still works: Escape
+// closes it at once and nothing is printed, even once the server answers again; a server that stays silent
+// ends the wait with a box saying the report was not printed.
+void TestCupsPrinting::dialogWaitingForSilentServer()
+{
+    QFETCH(bool, escape);
+
+    DialogWhileWaiting waiting;
+    qint64 closedAfter = -1;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        m_server->pause();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::qWait(escape ? 2000 : 300);
+        waiting = dialogState(*dialog);
+        if (!escape)
+            return;
+        // Where the key goes on the desktop: the focused control, or the dialog itself.
+        QWidget* const focused = QApplication::focusWidget();
+        QElapsedTimer sinceEscape;
+        sinceEscape.start();
+        QTest::keyClick(focused && dialog->isAncestorOf(focused) ? focused : dialog, Qt::Key_Escape);
+        const QPointer<QPrintDialog> open(dialog);
+        if (QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 1000))
+            closedAfter = sinceEscape.elapsed();
+    });
+    poll.start(50);
+    remakePrinting(true, escape ? std::chrono::seconds(15) : std::chrono::seconds(2));
+    askForReport();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+
+    QStringList errors;
+    if (escape) {
+        // The main window answers at once: no dialog holds it, and its events are served.
+        QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 1000));
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+        QTest::qWait(300);
+        QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
+        m_server->resume();
         QTest::qWait(1000);
-        const bool busyWhileSilent = busyCursorShown();
-        const bool windowFree = !QApplication::activeModalWidget();
-        const int ticksWhileSilent = ticks;
-        m_server->resume();
-        QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
-        QTest::qWait(100);
-
-        QVERIFY(busyAtOnce);
-        QVERIFY(busyWhileSilent);
-        QVERIFY(windowFree);
-        QVERIFY2(ticksWhileSilent >= 25, qPrintable(QString::number(ticksWhileSilent)));
-        QCOMPARE(cursorAtDialog, int(Qt::ArrowCursor));
-        QVERIFY(!QGuiApplication::overrideCursor());
-        QCOMPARE(standardErrors(m_services->boxes()), QStringList());
+        errors = standardErrors();
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 10000));
     }
+    m_server->resume();
 
-    void TestCupsPrinting::shutdownWhileServerIsStopped_data()
-    {
-        QTest::addColumn<bool>("duringSubmission");
-
-        QTest::newRow("while the printer is looked up") << false;
-        QTest::newRow("while the job is handed over") << true;
+    QVERIFY(waiting.okShut);
+    QVERIFY(waiting.cancelOpen);
+    QCOMPARE(waiting.status, QStringLiteral("Contacting the print server\u2026"));
+    if (escape) {
+        QVERIFY2(closedAfter >= 0 && closedAfter < 1000, qPrintable(QString::number(closedAfter)));
+        QCOMPARE(errors, QStringList());
+    } else {
+        QCOMPARE(errors, QStringList{QStringLiteral("The report was not printed: the print server does not answer.")});
     }
+    QVERIFY(!printing().busy());
+    QVERIFY(!QFile::exists(printedPdf()));
+}
 
-    // The program ends while the server keeps a call waiting: shutdown cancels the call and its thread ends well
-    // within the bound, and nothing the call would have reported reaches the windows, even once the server
-    // answers again.
-    void TestCupsPrinting::shutdownWhileServerIsStopped()
-    {
-        QFETCH(bool, duringSubmission);
+// While the printer is looked up on a silent server, a busy cursor shows at once and the main window stays
+// free; the cursor goes as soon as the print dialog is on screen.
+void TestCupsPrinting::lookupIsShownWhileServerIsSilent()
+{
+    remakePrinting(true);
+    int cursorAtDialog = -1;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        cursorAtDialog =
+            QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        dialog->reject();
+    });
+    poll.start(20);
 
-        if (duringSubmission) {
-            startReport([this](QPrinter&) { m_server->pause(); });
-            QVERIFY(QTest::qWaitFor([this] { return m_services->services().printing() && printing().busy(); }, 20000));
-        } else {
-            m_server->pause();
-            askForReport();
-        }
-        // The call is under way, waiting for the server.
-        QTest::qWait(300);
-        QCOMPARE(m_dialog->shownCount(), duringSubmission ? 1 : 0);
-        QCOMPARE(printing().busy(), duringSubmission);
+    m_server->pause();
+    askForReport();
+    const bool busyAtOnce = busyCursorShown();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTest::qWait(1000);
+    const bool busyWhileSilent = busyCursorShown();
+    const bool windowFree = !QApplication::activeModalWidget();
+    const int ticksWhileSilent = ticks;
+    m_server->resume();
+    QVERIFY(QTest::qWaitFor([&] { return seen; }, 30000));
+    QTest::qWait(100);
 
-        QElapsedTimer shuttingDown;
-        shuttingDown.start();
-        const bool ended = printing().shutdown(std::chrono::seconds(2));
-        const qint64 took = shuttingDown.elapsed();
-        QVERIFY(ended);
-        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
-        QVERIFY(!printing().busy());
+    QVERIFY(busyAtOnce);
+    QVERIFY(busyWhileSilent);
+    QVERIFY(windowFree);
+    QVERIFY2(ticksWhileSilent >= 25, qPrintable(QString::number(ticksWhileSilent)));
+    QCOMPARE(cursorAtDialog, int(Qt::ArrowCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(standardErrors(), QStringList());
+}
 
-        // A call that was not cancelled would now be answered and report back.
-        m_server->resume();
-        QTest::qWait(1500);
-        QCOMPARE(standardErrors(), QStringList());
-        QCOMPARE(m_dialog->takeShownCount(), duringSubmission ? 1 : 0);
-        QVERIFY(!printing().busy());
+void TestCupsPrinting::shutdownWhileServerIsStopped_data()
+{
+    QTest::addColumn<bool>("duringSubmission");
 
-        // Nothing more is printed by a printing object that was shut down.
-        startReport();
-        QTest::qWait(300);
-        QCOMPARE(standardErrors(), QStringList());
-        QCOMPARE(m_dialog->takeShownCount(), 0);
+    QTest::newRow("while the printer is looked up") << false;
+    QTest::newRow("while the job is handed over") << true;
+}
+
+// The program ends while the server keeps a call waiting: shutdown cancels the call and its thread ends well
+// within the bound, and nothing the call would have reported reaches the windows, even once the server
+// answers again.
+void TestCupsPrinting::shutdownWhileServerIsStopped()
+{
+    QFETCH(bool, duringSubmission);
+
+    if (duringSubmission) {
+        startReport([this](QPrinter&) { m_server->pause(); });
+        QVERIFY(QTest::qWaitFor([this] { return m_services->services().printing() && printing().busy(); }, 20000));
+    } else {
+        m_server->pause();
+        askForReport();
     }
+    // The call is under way, waiting for the server.
+    QTest::qWait(300);
+    QCOMPARE(m_dialog->shownCount(), duringSubmission ? 1 : 0);
+    QCOMPARE(printing().busy(), duringSubmission);
 
-    void TestCupsPrinting::userDefaultPrinterComesFirst_data()
-    {
-        QTest::addColumn<QByteArray>("lpoptions");
-        QTest::addColumn<QString>("dialogOn");
-        QTest::addColumn<QStringList>("notices");
+    QElapsedTimer shuttingDown;
+    shuttingDown.start();
+    const bool ended = printing().shutdown(std::chrono::seconds(2));
+    const qint64 took = shuttingDown.elapsed();
+    QVERIFY(ended);
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(!printing().busy());
 
-        QTest::newRow("a printer of the server") << QByteArray("Default second\n") << "second" << QStringList();
-        QTest::newRow("an instance, among comments and options")
-            << QByteArray("# set by lpoptions\nDest pdf sides=one-sided\nDefault second/draft copies=1\n") << "second"
-            << QStringList();
-        QTest::newRow("a printer that no longer exists")
-            << QByteArray("Default vanished\n") << "pdf"
-            << QStringList{"Your default printer \"vanished\" no longer exists. Choose a printer for the report."};
+    // A call that was not cancelled would now be answered and report back.
+    m_server->resume();
+    QTest::qWait(1500);
+    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), duringSubmission ? 1 : 0);
+    QVERIFY(!printing().busy());
+
+    // Nothing more is printed by a printing object that was shut down.
+    startReport();
+    QTest::qWait(300);
+    QCOMPARE(standardErrors(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 0);
+}
+
+void TestCupsPrinting::userDefaultPrinterComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("lpoptions");
+    QTest::addColumn<QString>("dialogOn");
+    QTest::addColumn<QStringList>("notices");
+
+    QTest::newRow("a printer of the server") << QByteArray("Default second\n") << "second" << QStringList();
+    QTest::newRow("an instance, among comments and options")
+        << QByteArray("# set by lpoptions\nDest pdf sides=one-sided\nDefault second/draft copies=1\n") << "second"
+        << QStringList();
+    QTest::newRow("a printer that no longer exists")
+        << QByteArray("Default vanished\n") << "pdf"
+        << QStringList{"Your default printer \"vanished\" no longer exists. Choose a printer for the report."};
+}
+
+// The user's own default printer (~/.cups/lpoptions), as lp takes it, before the server's; one that is gone
+// is named to the user before the dialog opens on the server's default.
+void TestCupsPrinting::userDefaultPrinterComesFirst()
+{
+    QFETCH(QByteArray, lpoptions);
+    QFETCH(QString, dialogOn);
+    QFETCH(QStringList, notices);
+
+    const QString secondPdf = m_server->folder() + QStringLiteral("/second.pdf");
+    QFile::remove(secondPdf);
+    QVERIFY(m_server->addFileQueue(QStringLiteral("second"), secondPdf));
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    QFile file(home.filePath(QStringLiteral(".cups/lpoptions")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lpoptions);
+    file.close();
+    const ScopedEnv homeSet("HOME", home.path().toUtf8());
+    const ScopedEnv noLpdest("LPDEST", QByteArray());
+    const ScopedEnv noPrinter("PRINTER", QByteArray());
+
+    QString shownOn;
+    startReport([&](QPrinter& chosen) { shownOn = chosen.printerName(); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+
+    QCOMPARE(shownOn, dialogOn);
+    QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), notices);
+    QCOMPARE(test::PdfLines(dialogOn == QLatin1String("pdf") ? printedPdf() : secondPdf),
+             test::ExampleReportLines(QStringLiteral("Ann")));
+}
+
+void TestCupsPrinting::waitingReportIsReported_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("queue paused") << "paused"
+                                  << "The report is waiting in the queue of the printer \"paused\", which is paused "
+                                     "(paused by the office). It will print once the printer is resumed.";
+    QTest::newRow("IPP printer that cannot be reached")
+        << "far"
+        << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may not "
+           "exist or is unavailable at this time). It will print once the printer can be reached.";
+}
+
+// The server takes the job, but it will not come out: the user learns why and where the report waits,
+// while the program goes on working.
+void TestCupsPrinting::waitingReportIsReported()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, message);
+
+    if (printer == QLatin1String("paused")) {
+        QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));
+        QVERIFY(m_server->runOk(QStringLiteral("cupsdisable"),
+                                {QStringLiteral("-r"), QStringLiteral("paused by the office"), printer}));
+    } else {
+        QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
     }
+    const auto removeQueue = qScopeGuard([&] {
+        m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), printer});
+        m_server->remove(printer);
+    });
 
-    // The user's own default printer (~/.cups/lpoptions), as lp takes it, before the server's; one that is gone
-    // is named to the user before the dialog opens on the server's default.
-    void TestCupsPrinting::userDefaultPrinterComesFirst()
-    {
-        QFETCH(QByteArray, lpoptions);
-        QFETCH(QString, dialogOn);
-        QFETCH(QStringList, notices);
+    startReport([&](QPrinter& chosen) { chosen.setPrinterName(printer); });
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY(QTest::qWaitFor([this] { return m_dialog->shownCount() > m_dialogsBefore && !printing().busy(); }, 20000));
+    QStringList errors;
+    QVERIFY2(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 20000),
+             qPrintable(QString::number(sinceStart.elapsed())));
 
-        const QString secondPdf = m_server->folder() + QStringLiteral("/second.pdf");
-        QFile::remove(secondPdf);
-        QVERIFY(m_server->addFileQueue(QStringLiteral("second"), secondPdf));
-        QTemporaryDir home;
-        QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".cups")));
-        QFile file(home.filePath(QStringLiteral(".cups/lpoptions")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(lpoptions);
-        file.close();
-        const ScopedEnv homeSet("HOME", home.path().toUtf8());
-        const ScopedEnv noLpdest("LPDEST", QByteArray());
-        const ScopedEnv noPrinter("PRINTER", QByteArray());
+    QCOMPARE(errors, QStringList{message});
+    QVERIFY(!m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty());
+    // Told once only.
+    QTest::qWait(1500);
+    QCOMPARE(standardErrors(), QStringList());
+}
 
-        QString shownOn;
-        startReport([&](QPrinter& chosen) { shownOn = chosen.printerName(); });
-        QCOMPARE(waitForOutcome(), QStringList());
-        QVERIFY(m_server->waitUntilIdle());
-
-        QCOMPARE(shownOn, dialogOn);
-        QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), notices);
-        QCOMPARE(test::PdfLines(dialogOn == QLatin1String("pdf") ? printedPdf() : secondPdf),
-                 test::ExampleReportLines(QStringLiteral("Ann")));
-    }
-
-    void TestCupsPrinting::waitingReportIsReported_data()
-    {
-        QTest::addColumn<QString>("printer");
-        QTest::addColumn<QString>("message");
-
-        QTest::newRow("queue paused")
-            << "paused"
-            << "The report is waiting in the queue of the printer \"paused\", which is paused "
-               "(paused by the office). It will print once the printer is resumed.";
-        QTest::newRow("IPP printer that cannot be reached")
-            << "far"
-            << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may "
-               "not "
-               "exist or is unavailable at this time). It will print once the printer can be reached.";
-    }
-
-    // The server takes the job, but it will not come out: the user learns why and where the report waits,
-    // while the program goes on working.
-    void TestCupsPrinting::waitingReportIsReported()
-    {
-        QFETCH(QString, printer);
-        QFETCH(QString, message);
-
-        if (printer == QLatin1String("paused")) {
-            QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));
-            QVERIFY(m_server->runOk(QStringLiteral("cupsdisable"),
-                                    {QStringLiteral("-r"), QStringLiteral("paused by the office"), printer}));
-        } else {
-            QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
-        }
-        const auto removeQueue = qScopeGuard([&] {
-            m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), printer});
-            m_server->remove(printer);
-        });
-
-        startReport([&](QPrinter& chosen) { chosen.setPrinterName(printer); });
-        QElapsedTimer sinceStart;
-        sinceStart.start();
-        QVERIFY(
-            QTest::qWaitFor([this] { return m_dialog->shownCount() > m_dialogsBefore && !printing().busy(); }, 20000));
-        QStringList errors;
-        QVERIFY2(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 20000),
-                 qPrintable(QString::number(sinceStart.elapsed())));
-
-        QCOMPARE(errors, QStringList{message});
-        QVERIFY(!m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty());
-        // Told once only.
-        QTest::qWait(1500);
-        QCOMPARE(standardErrors(), QStringList());
-    }
-
-    // The server cannot keep the document (its spool full, or the document over its size limit): the user is
-    // told so, and the empty job made for it goes again.
-    void TestCupsPrinting::fullSpoolIsReported()
-    {
-        m_server->setExtraConfig(QStringLiteral("MaxRequestSize 8192"));
+// The server cannot keep the document (its spool full, or the document over its size limit): the user is
+// told so, and the empty job made for it goes again.
+void TestCupsPrinting::fullSpoolIsReported()
+{
+    m_server->setExtraConfig(QStringLiteral("MaxRequestSize 8192"));
+    m_server->stop();
+    const auto restore = qScopeGuard([this] {
+        m_server->setExtraConfig(QString());
         m_server->stop();
-        const auto restore = qScopeGuard([this] {
-            m_server->setExtraConfig(QString());
-            m_server->stop();
-            m_server->start();
-        });
-        QVERIFY(m_server->start());
+        m_server->start();
+    });
+    QVERIFY(m_server->start());
 
-        startReport();
-        QCOMPARE(waitForOutcome(),
-                 QStringList{QStringLiteral("The report was not printed: the print server could not store it.")});
-        QVERIFY(m_server->waitUntilIdle(5000));
-        QVERIFY(m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty());
-        QVERIFY(!QFile::exists(printedPdf()));
-    }
+    startReport();
+    QCOMPARE(waitForOutcome(),
+             QStringList{QStringLiteral("The report was not printed: the print server could not store it.")});
+    QVERIFY(m_server->waitUntilIdle(5000));
+    QVERIFY(m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty());
+    QVERIFY(!QFile::exists(printedPdf()));
+}
 
-    QTEST_MAIN(TestCupsPrinting)
+QTEST_MAIN(TestCupsPrinting)
 #include "tst_cupsprinting.moc"
