@@ -37,6 +37,27 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$page_url" ] || usage
 [[ $version =~ ^[0-9]+(\.[0-9]+)*$ ]] || { echo "release.sh: the version must be dot-separated whole numbers" >&2; exit 2; }
+
+# Whether installed copies of version $1 take $2 for newer, the way their update check compares: part by part as
+# whole numbers, and no further than the installed version's parts go (so against 2.73, 2.73.1 and 2.8 are not).
+is_newer() {
+    local installed=$1 offered=$2 left right
+    while :; do
+        left=$((10#${installed%%.*})) right=$((10#${offered%%.*}))
+        [ "$right" -gt "$left" ] && return 0
+        [ "$right" -lt "$left" ] && return 1
+        [[ $installed == *.* ]] || return 1
+        installed=${installed#*.}
+        [[ $offered == *.* ]] && offered=${offered#*.}
+    done
+}
+current=$(sed -n 's/^set(ORVANA_VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+if [ -n "$current" ] && ! is_newer "$current" "$version"; then
+    echo "release.sh: copies of Orvana $current would not see $version as newer than $current: their update check" \
+        "compares each part as a whole number, and only as many parts as $current has. Choose a version such as" \
+        "$((10#${current%%.*})).$((10#$(cut -d. -f2 <<<"$current.0") + 1))." >&2
+    exit 2
+fi
 [ -r "$secret_key" ] || { echo "release.sh: cannot read the secret key $secret_key" >&2; exit 2; }
 case $page_url in
 http://*/*.htm) ;;

@@ -76,6 +76,10 @@ struct WebUpdateOptions {
     QString privateFolder;
     // A transfer that receives nothing for this long fails, so a silent server cannot hold a check for ever.
     int idleTimeoutMs = 30000;
+    // However steadily a server trickles, a page or a file that takes longer than this in all fails; a download
+    // gets a second more for every minBytesPerSecond it announces, so a large file on a slow line still comes.
+    int transferTimeoutMs = 120000;
+    qint64 minBytesPerSecond = 32 * 1024;
 };
 
 // The user's answers to the questions a check asks on its way, asked on the GUI thread. Each comes with the answer

@@ -118,7 +118,11 @@ void TestQuitWhileBusy::quitEndsPrintingAndDownloadAtOnce()
     });
     infoPage.start(10);
     test::Child<QAction>(form, "Checkforupdates1")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(web.requestedTargets().contains("/files/setup.run") && QFile::exists(download), 20000);
+    // The part received waits under a name of its own beside the target path.
+    const auto received = [&target] {
+        return QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(web.requestedTargets().contains("/files/setup.run") && !received().isEmpty(), 20000);
     auto* update = form.findChild<WebUpdate*>(QStringLiteral("mxWebUpdate1"));
     QVERIFY(update && update->isRunning());
     QVERIFY(fakes.services().printing()->busy());
@@ -133,6 +137,7 @@ void TestQuitWhileBusy::quitEndsPrintingAndDownloadAtOnce()
     QVERIFY(fakes.services().isShutDown());
     QVERIFY(!form.findChild<WebUpdate*>(QStringLiteral("mxWebUpdate1")));
     QVERIFY(!QFile::exists(download));
+    QCOMPARE(received(), QStringList());
     QVERIFY(message.isHidden());
     // Nothing of the report or of the check comes back once the print server answers again.
     cups.resume();

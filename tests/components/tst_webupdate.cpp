@@ -183,6 +183,12 @@ QString runCheck(WebUpdate& update, int timeoutMs = 20000)
     return outcome(finished.first().first().toBool());
 }
 
+// Everything in a folder, hidden files and links to nothing included.
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 #ifdef Q_OS_LINUX
 // The processes whose parent is this one, running or ended and waiting to be collected.
 QSet<QString> childProcesses()
@@ -221,7 +227,10 @@ private slots:
     void updateAnsweredNo();
     void downloadAndStart_data();
     void downloadAndStart();
-    void serverAnswersAreTakenAsTheyCome();
+    void nonSuccessStatus_data();
+    void nonSuccessStatus();
+    void transferTimeBound_data();
+    void transferTimeBound();
     void infoDialog_data();
     void infoDialog();
     void infoDialogKeptAndTickedAfresh();
@@ -239,6 +248,8 @@ private slots:
     void plantedLinkIsNotFollowed_data();
     void plantedLinkIsNotFollowed();
     void fileCannotBeCreated();
+    void leftoversDoNotBlock_data();
+    void leftoversDoNotBlock();
     void notStarted_data();
     void notStarted();
     void releaseComment_data();
@@ -570,34 +581,84 @@ void TestWebUpdate::downloadAndStart()
     }
 }
 
-void TestWebUpdate::serverAnswersAreTakenAsTheyCome()
+void TestWebUpdate::nonSuccessStatus_data()
 {
-    // A redirect is read as a page in its own right, and an error status does not stop the file.
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("page moved") << QByteArray("/update.htm") << QByteArray("HTTP/1.1 302 Found");
+    QTest::newRow("page not found") << QByteArray("/update.htm") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("file not found") << QByteArray("/files/setup.sh") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("file: server error") << QByteArray("/files/setup.sh")
+                                        << QByteArray("HTTP/1.1 500 Internal Server Error");
+    QTest::newRow("file moved") << QByteArray("/files/setup.sh") << QByteArray("HTTP/1.1 301 Moved Permanently");
+}
+
+void TestWebUpdate::nonSuccessStatus()
+{
+    // An answer that is not a success is no page and no file, whatever its body holds.
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, statusLine);
     Page page;
-    TestHttpServer::Response moved;
-    moved.statusLine = "HTTP/1.1 302 Found";
-    moved.extraHeaders = {"Location: http://127.0.0.1/elsewhere.htm"};
-    moved.body = page.html();
-    m_server->setResponse("/update.htm", moved);
-    TestHttpServer::Response errorFile;
-    errorFile.statusLine = "HTTP/1.1 404 Not Found";
-    errorFile.body = "<html>Not found</html>";
-    m_server->setResponse("/files/setup.sh", errorFile);
+    serveSite(page);
+    TestHttpServer::Response answer;
+    answer.statusLine = statusLine;
+    answer.extraHeaders = {"Location: http://127.0.0.1/elsewhere.htm"};
+    answer.body = path == "/update.htm" ? page.html() : kScript;
+    m_server->setResponse(path, answer);
     const auto update = makeUpdate();
     EventLog log(*update);
+    log.onBeforeDownload = [&] { log.progress.clear(); };
 
-    bool errorBodyReceived = false;
-    connect(update.get(), &WebUpdate::OnAfterDownload, this,
-            [&](const QString& fileName) { errorBodyReceived = test::FileContent(fileName) == errorFile.body; });
-
-    QCOMPARE(runCheck(*update), kDownloaded);
-    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("AfterDownload ") + target()
-                                              << QStringLiteral("VerificationFailed ") + target()
-                                              << QStringLiteral("CannotExecute ") + target());
-    QVERIFY(errorBodyReceived);
-    // The signature check kept it from being started, and it is gone.
-    QVERIFY(!QFile::exists(target()));
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    if (path == "/update.htm")
+        QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "DownloadError"}));
+    else
+        QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
+    // Nothing of the body was taken, and nothing is left in the folder.
+    for (const auto& [total, received] : std::as_const(log.progress))
+        QCOMPARE(received, qint64(0));
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
     QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+}
+
+void TestWebUpdate::transferTimeBound_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("page") << QByteArray("/update.htm");
+    QTest::newRow("file") << QByteArray("/files/setup.sh");
+}
+
+void TestWebUpdate::transferTimeBound()
+{
+    // A byte at a time, each well within the idle limit: only a bound on the whole transfer ends it.
+    QFETCH(QByteArray, path);
+    Page page;
+    serveSite(page);
+    TestHttpServer::Response trickle;
+    trickle.body = path == "/update.htm" ? page.html() : kScript + QByteArray(4000, '#');
+    trickle.blockSize = 1;
+    trickle.blockDelayMs = 100;
+    m_server->setResponse(path, trickle);
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    options.targetFolder = m_target->path();
+    options.publicKey = m_publicKey;
+    options.idleTimeoutMs = 5000;
+    options.transferTimeoutMs = 1500;
+    NetworkWebUpdate update(options);
+    update.ProductInfo.Version = kInstalled;
+    EventLog log(update);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runCheck(update, 15000), kNotDownloaded);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 1400 && elapsed < 6000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+    QVERIFY(!log.progress.isEmpty());
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
 }
 
 void TestWebUpdate::infoDialog_data()
@@ -1043,15 +1104,15 @@ void TestWebUpdate::downloadFails()
     bool madeBeforeBody = false;
     log.onBeforeDownload = [&] { log.progress.clear(); };
     connect(update.get(), &WebUpdate::OnDownload, this,
-            [&] { madeBeforeBody = madeBeforeBody || QFile::exists(target()); });
+            [&] { madeBeforeBody = madeBeforeBody || !folderEntries(m_target->path()).isEmpty(); });
 
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("DownloadError"));
     QVERIFY(!update->isRunning());
     QCOMPARE(log.progress.isEmpty() ? 0 : log.progress.constLast().second, received);
     QCOMPARE(madeBeforeBody, received > 0);
-    // Nothing of a failed download stays behind to block the next check.
-    QVERIFY(!QFile::exists(target()));
+    // Nothing of a failed download stays behind.
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 
     serveSite(Page{});
@@ -1107,6 +1168,75 @@ void TestWebUpdate::fileCannotBeCreated()
     QCOMPARE(log.events.mid(log.events.size() - 2),
              QStringList({QStringLiteral("BeforeDownload ") + log.replaceFileName, "DownloadError"}));
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
+}
+
+void TestWebUpdate::leftoversDoNotBlock_data()
+{
+    // What stands in the private folder: at the offered name, or beside it under another.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("half file at the name") << QStringLiteral("setup.sh") << QStringLiteral("file");
+    QTest::newRow("half file of a killed download")
+        << QStringLiteral(".setup.sh.part-Ab3xYz") << QStringLiteral("file");
+    QTest::newRow("installer of an earlier check") << QStringLiteral("orvana-2.72.run") << QStringLiteral("file");
+    QTest::newRow("link at the name") << QStringLiteral("setup.sh") << QStringLiteral("link");
+    QTest::newRow("link to nothing at the name") << QStringLiteral("setup.sh") << QStringLiteral("dangling");
+    QTest::newRow("link beside it") << QStringLiteral("other.run") << QStringLiteral("link");
+}
+
+void TestWebUpdate::leftoversDoNotBlock()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    serveSite(Page{});
+    const QString folder = m_target->filePath(QStringLiteral("updates"));
+    QVERIFY(QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString leftover = folder + u'/' + name;
+    if (kind == QLatin1String("file")) {
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 1\n# cut off her");
+    } else {
+        QVERIFY(
+            QFile::link(kind == QLatin1String("link") ? victim : elsewhere.filePath(QStringLiteral("none")), leftover));
+    }
+
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    options.targetFolder = m_target->filePath(QStringLiteral("no such folder"));
+    options.publicKey = m_publicKey;
+    options.privateFolder = folder;
+    NetworkWebUpdate update(options);
+    update.ProductInfo.Version = kInstalled;
+    EventLog log(update);
+    const QString final = QDir::toNativeSeparators(folder + QStringLiteral("/setup.sh"));
+
+    QCOMPARE(runCheck(update), kDownloaded);
+    QCOMPARE(log.events,
+             QStringList({"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable, "BeforeShowInfo true",
+                          "AfterShowInfo true", QStringLiteral("GetClientFileName ") + final,
+                          QStringLiteral("BeforeDownload ") + final, QStringLiteral("AfterDownload ") + final}));
+    QVERIFY(!QFileInfo(final).isSymLink());
+    QCOMPARE(test::FileContent(final), kScript);
+    // The file a link pointed to is untouched; what earlier checks left is gone, only the new installer stays.
+    QCOMPARE(test::FileContent(victim), QByteArray("precious"));
+    const auto entries = [&] { return folderEntries(folder); };
+    QCOMPARE(entries(), QStringList{QStringLiteral("setup.sh")});
+
+    // The installer kept after that update does not stop the next one either.
+    log.events.clear();
+    QCOMPARE(runCheck(update), kDownloaded);
+    QCOMPARE(log.events.constLast(), QStringLiteral("AfterDownload ") + final);
+    QCOMPARE(entries(), QStringList{QStringLiteral("setup.sh")});
+    QCOMPARE(test::FileContent(victim), QByteArray("precious"));
 }
 
 void TestWebUpdate::notStarted_data()
@@ -1180,9 +1310,12 @@ void TestWebUpdate::notStarted()
     const auto restoreKey = qScopeGuard([this] { m_publicKey = m_key->publicKeyLine(); });
     const auto update = makeUpdate();
     EventLog log(*update);
+    // Until it is verified, the file waits under a name of its own beside the target path.
     QByteArray received;
-    connect(update.get(), &WebUpdate::OnAfterDownload, this,
-            [&](const QString& fileName) { received = test::FileContent(fileName); });
+    connect(update.get(), &WebUpdate::OnAfterDownload, this, [&] {
+        const QStringList files = QDir(m_target->path()).entryList(QDir::Files | QDir::Hidden);
+        received = files.size() == 1 ? test::FileContent(m_target->filePath(files.first())) : QByteArray();
+    });
 
     // The download itself succeeded, so the check does too.
     QCOMPARE(runCheck(*update), kDownloaded);
@@ -1332,8 +1465,13 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         else
             QTRY_VERIFY(log.events.contains(QStringLiteral("AfterDownload ") + target()));
     }
-    if (stage == QLatin1String("file"))
-        QCOMPARE(QFileInfo(target()).size(), stalled.bodyBytesSent);
+    if (stage == QLatin1String("file")) {
+        // Received so far under a name of its own, not yet the offered one.
+        const QStringList part = folderEntries(m_target->path());
+        QCOMPARE(part.size(), 1);
+        QCOMPARE(QFileInfo(m_target->filePath(part.first())).size(), stalled.bodyBytesSent);
+        QVERIFY(!QFile::exists(target()));
+    }
     QVERIFY(update->isRunning());
     const QStringList eventsBefore = log.events;
 
@@ -1351,12 +1489,12 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toBool(), false);
     }
-    QVERIFY(!QFile::exists(target()));
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
     QVERIFY(!dialog || !dialog->isVisible());
     QTest::qWait(300);
     QCOMPARE(log.events, eventsBefore);
     QCOMPARE(finished.size(), destroy ? 0 : 1);
-    QVERIFY(!QFile::exists(target()));
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
     if (destroy)
         return;
 

@@ -52,6 +52,9 @@ QString question(const QByteArray& newVersion)
 }
 const QString kDownloaded = QStringLiteral("Update has been downloaded.");
 const QString kNotVerified = QStringLiteral("The downloaded update could not be verified and was not started.");
+const QString kNotStarted = QStringLiteral("The downloaded update could not be started.");
+// Signed as it should be, but no program the system can start.
+const QByteArray kNotRunnable = "plain text, no program";
 
 QByteArray updatePage(const QByteArray& version, const QByteArray& runParameters,
                       const QByteArray& clientName = "setup.sh")
@@ -122,7 +125,7 @@ private slots:
     void cancelledCheckShowsNothingMore();
 
 private:
-    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, OtherOffer, ExistingFile };
+    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, OtherOffer, ExistingFile, NotRunnable };
     void serve(const QByteArray& version, Site site);
     void clickCheckForUpdates();
     // Clicks "Check for updates" and waits for the check to end.
@@ -190,13 +193,14 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     m_form->setWebUpdateOptions(options);
 
     m_server->setBody("/update.htm", updatePage(version, marker().toUtf8() + " started"));
+    const QByteArray content = site == Site::NotRunnable ? kNotRunnable : kScript;
     TestHttpServer::Response file;
-    file.body = kScript;
+    file.body = content;
     file.sendContentLength = site != Site::NoContentLength;
     m_server->setResponse("/files/setup.sh", file);
     const QByteArray params = marker().toUtf8() + " started";
     m_server->setBody("/files/setup.sh.minisig",
-                      m_key->signRelease(site == Site::WrongSignature ? "another file" : kScript, "Orvana",
+                      m_key->signRelease(site == Site::WrongSignature ? "another file" : content, "Orvana",
                                          site == Site::OtherOffer ? "2.70" : version, "setup.sh", params));
     if (site == Site::ExistingFile) {
         QFile existing(target());
@@ -315,6 +319,10 @@ void TestUpdateCheck::courses_data()
         << false;
     QTest::newRow("signature made for another version: not started")
         << kNewer << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray() << false;
+    QTest::newRow("verified but cannot be started: said so, removed")
+        << kNewer << int(Site::NotRunnable) << yesThenOk << QStringLiteral("ok")
+        << QStringList{question, willDownload, box(Kind::Information, kDownloaded), box(Kind::Error, kNotStarted)}
+        << QByteArray() << false;
     QTest::newRow("no Content-Length: download fails")
         << kNewer << int(Site::NoContentLength) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Error, kNoConnection)} << QByteArray() << false;

@@ -1,10 +1,14 @@
 #include "components/update/DownloadFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
 
 namespace orvana {
 
-DownloadFile::DownloadFile(const QString& path) : m_path(path), m_file(path) {}
+DownloadFile::DownloadFile(const QString& path) : m_finalPath(path) {}
 
 namespace {
 
@@ -19,16 +23,47 @@ DownloadFile::~DownloadFile()
         discard();
 }
 
-bool DownloadFile::create(bool replaceExisting)
+bool DownloadFile::create()
 {
-    const QFileInfo existing(m_path);
-    if (replaceExisting && (existing.exists() || existing.isSymLink()) && !QFile::remove(m_path))
-        return false;
-    // Blocks come in large pieces from the network: Qt's own buffer would only copy them once more.
-    m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    const QFileInfo final(m_finalPath);
+    for (int attempt = 0; attempt < 8 && !m_created; ++attempt) {
+        m_path = final.dir().filePath(
+            QStringLiteral(".%1.part-%2").arg(final.fileName()).arg(QRandomGenerator::global()->generate64(), 0, 36));
+        m_file.setFileName(m_path);
+        // Exclusive: a name someone else made meanwhile, or a link, is never opened.
+        // Blocks come in large pieces from the network: Qt's own buffer would only copy them once more.
+        m_created = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        if (!m_created && !QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink())
+            break; // not a clash of names: the folder will not take a file
+    }
     if (m_created)
         m_hasher = std::thread([this] { hashBlocks(); });
     return m_created;
+}
+
+bool DownloadFile::place(bool replace)
+{
+    if (!m_created || m_file.isOpen())
+        return false;
+    if (m_path == m_finalPath)
+        return true;
+    bool placed = false;
+    if (replace) {
+#ifdef Q_OS_UNIX
+        // rename replaces the name itself, so a link there goes and whatever it pointed to stays as it was.
+        placed = std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_finalPath).constData()) == 0;
+#else
+        const QFileInfo existing(m_finalPath);
+        placed = (!(existing.exists() || existing.isSymLink()) || QFile::remove(m_finalPath)) &&
+                 QFile::rename(m_path, m_finalPath);
+#endif
+    } else {
+        // Never replaces anything at the new name.
+        placed = QFile::rename(m_path, m_finalPath);
+    }
+    if (placed)
+        m_path = m_finalPath;
+    return placed;
 }
 
 bool DownloadFile::write(QByteArrayView block)

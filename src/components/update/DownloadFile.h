@@ -14,28 +14,33 @@
 
 namespace orvana {
 
-// The file an update is downloaded into, made by this check alone: created exclusively, so that a file or a
-// link planted at the path meanwhile is refused, never followed. Every block written is hashed on the way, for
-// the signature check, on a thread of its own: hashing a large file takes about as long as receiving it, so
-// done after the download (or between its blocks) it would nearly double the user's wait. Unless kept, the
-// file is removed again when this goes, so a failed or unverified download never stays behind to block the
-// next one.
+// The file an update is downloaded into, made by this check alone: created exclusively under a fresh name beside
+// the target path, so that nothing already there, a link included, is ever followed or written through. Only
+// once the file is whole (and verified) is it given the target path's name. Every block written is hashed on the way,
+// for the signature check, on a thread of its own: hashing a large file takes about as long as receiving it, so done
+// after the download (or between its blocks) it would nearly double the user's wait. Unless kept, the file is removed
+// again when this goes, so a failed or unverified download never stays behind to block the next one.
 class DownloadFile {
 public:
+    // path: the name the file is to have in the end.
     explicit DownloadFile(const QString& path);
     ~DownloadFile();
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
 
-    // replaceExisting: whatever is at the path is removed first (a link itself, not what it points to).
-    bool create(bool replaceExisting);
+    bool create();
     bool write(QByteArrayView block);
     // Everything written is on disk and hashed, and the file is closed.
     bool finish();
 
     // Complete once finish() has returned.
     const MinisignHash& hash() const { return m_hash; }
+    // Where the file is now: its own name until it is placed.
     QString path() const { return m_path; }
+    QString finalPath() const { return m_finalPath; }
+    // Renames the file to its final name. replace: whatever is there goes (a link itself, never what it points
+    // to); otherwise anything there makes this fail.
+    bool place(bool replace);
     void keep() { m_keep = true; }
     // Removes the file now, if this made it.
     void discard();
@@ -44,6 +49,7 @@ private:
     void hashBlocks();
     void stopHashing();
 
+    QString m_finalPath;
     QString m_path;
     QFile m_file;
     MinisignHash m_hash;

@@ -39,7 +39,8 @@ NetworkWebUpdate::~NetworkWebUpdate()
 UpdateTransfer& NetworkWebUpdate::transfer()
 {
     if (!m_transfer)
-        m_transfer = new UpdateTransfer(m_options.idleTimeoutMs, this);
+        m_transfer =
+            new UpdateTransfer(m_options.idleTimeoutMs, m_options.transferTimeoutMs, m_options.minBytesPerSecond, this);
     m_transfer->setCredentials(UserName, Password);
     return *m_transfer;
 }
@@ -223,9 +224,18 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
             return;
     }
 
-    const QFileInfo existing(fileName);
-    const bool exists = existing.exists() || existing.isSymLink();
-    if (exists) {
+    // The private folder is the user's own and closed to others: whatever stands there is a leftover of an earlier
+    // check and gives way. Elsewhere a file already at the path is kept unless overwriting is allowed.
+    const bool designedFolder = !TargetFolder.isEmpty() && QFileInfo(TargetFolder).isDir();
+    const QString privateDir = designedFolder ? QString() : privateFolder();
+    const bool inPrivate =
+        !privateDir.isEmpty() && QFileInfo(fileName).absolutePath() == QFileInfo(privateDir).absoluteFilePath();
+    const auto occupied = [&fileName] {
+        const QFileInfo existing(fileName);
+        return existing.exists() || existing.isSymLink();
+    };
+    m_replace = inPrivate;
+    if (!inPrivate && occupied()) {
         bool overwrite = Options.testFlag(uoOverwrite);
         if (Handlers.clientFileExists) {
             overwrite = Handlers.clientFileExists(fileName, overwrite);
@@ -236,13 +246,21 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
             downloadError();
             return;
         }
+        m_replace = true;
     }
 
     emit OnBeforeDownload(fileName);
     if (!still)
         return;
+    // Something put at the path meanwhile is kept, like one that was there before.
+    if (!m_replace && occupied()) {
+        downloadError();
+        return;
+    }
+    if (inPrivate)
+        removeLeftovers(privateDir);
     m_file = std::make_unique<DownloadFile>(fileName);
-    if (!m_file->create(exists)) {
+    if (!m_file->create()) {
         m_file.reset();
         downloadError();
         return;
@@ -262,7 +280,13 @@ void NetworkWebUpdate::fileDownloaded(bool complete)
         downloadError();
         return;
     }
-    const QString fileName = m_file->path();
+    // A file that is not to be verified and started is given its name at once.
+    if (!Options.testFlag(uoRunUpdate) && !m_file->place(m_replace)) {
+        m_file.reset();
+        downloadError();
+        return;
+    }
+    const QString fileName = m_file->finalPath();
     const Still still = current();
     emit OnAfterDownload(fileName);
     if (!still)
@@ -283,11 +307,10 @@ void NetworkWebUpdate::fileDownloaded(bool complete)
 
 NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QByteArray>& signature)
 {
-    const QString fileName = m_file->path();
     if (!signature)
         return Start::NotVerified;
     {
-        QFile content(fileName);
+        QFile content(m_file->path());
         if (!content.open(QIODevice::ReadOnly))
             return Start::Failed;
         // The signature must be for this very offer: product, version, file name and parameters as the page gives
@@ -296,6 +319,10 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QBy
         if (!comment || !ReleaseComment::matches(*comment, m_values))
             return Start::NotVerified;
     }
+    // Verified under its own name, it takes the name it was offered under only now.
+    if (!m_file->place(m_replace))
+        return Start::Failed;
+    const QString fileName = m_file->path();
     // A file that cannot be made executable cannot start: a failed start.
     if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
         return Start::Failed;
@@ -305,7 +332,7 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QBy
 
 void NetworkWebUpdate::afterStart(Start start)
 {
-    const QString fileName = m_file->path();
+    const QString fileName = m_file->finalPath();
     if (start == Start::Started) {
         m_file->keep();
         if (Options.testFlag(uoTerminate))
@@ -343,6 +370,16 @@ std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileNam
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
         folder += QDir::separator();
     return QDir::toNativeSeparators(folder + clientFileName);
+}
+
+void NetworkWebUpdate::removeLeftovers(const QString& folder)
+{
+    // Earlier checks' installers have been started (or were never to be) and half files of downloads cut short
+    // are of no use: none of them is needed once a new download begins. A link goes as a link.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        QFile::remove(entry.filePath());
 }
 
 QString NetworkWebUpdate::privateFolder() const

@@ -60,6 +60,7 @@ private:
     std::optional<QString> targetPath(const QString& clientFileName) const;
     // Where the file goes when TargetFolder does not exist; empty when that folder cannot be made private.
     QString privateFolder() const;
+    static void removeLeftovers(const QString& folder);
     QUrl resolve(const QString& address) const;
     UpdateTransfer& transfer();
 
@@ -75,6 +76,8 @@ private:
     int m_redirections = 0;
     bool m_waitingForInfo = false;
     std::unique_ptr<DownloadFile> m_file;
+    // Whether the file may take the place of whatever is at its target path.
+    bool m_replace = false;
     UpdateTransfer* m_transfer = nullptr;
     QPointer<UpdateInfoDialog> m_dialog;
     DetachedStart m_starter;

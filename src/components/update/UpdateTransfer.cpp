@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace orvana {
@@ -43,11 +44,15 @@ std::optional<qint64> wholeNumber(const QByteArray& text)
 
 } // namespace
 
-UpdateTransfer::UpdateTransfer(int idleTimeoutMs, QObject* parent) : QObject(parent), m_idleTimeoutMs(idleTimeoutMs)
+UpdateTransfer::UpdateTransfer(int idleTimeoutMs, int timeLimitMs, qint64 minBytesPerSecond, QObject* parent)
+    : QObject(parent), m_idleTimeoutMs(idleTimeoutMs), m_timeLimitMs(timeLimitMs),
+      m_minBytesPerSecond(qMax<qint64>(minBytesPerSecond, 1))
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(m_idleTimeoutMs);
     connect(&m_idle, &QTimer::timeout, this, [this] { end(false); });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { end(false); });
 }
 
 UpdateTransfer::~UpdateTransfer()
@@ -91,6 +96,7 @@ void UpdateTransfer::start(const QUrl& url, Consumer consume, Ended ended, Progr
     m_maxContentLength = maxContentLength;
     m_contentLength.reset();
     m_received = 0;
+    m_headersSeen = false;
     if (!url.isValid()) {
         // Fails like any other transfer: from the event loop.
         QTimer::singleShot(0, this, [this, serial = m_serial] {
@@ -116,26 +122,53 @@ void UpdateTransfer::start(const QUrl& url, Consumer consume, Ended ended, Progr
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateTransfer::onFinished);
     m_idle.start();
+    m_started.start();
+    m_deadline.start(m_timeLimitMs);
 }
 
 void UpdateTransfer::onMetaData()
 {
     m_idle.start();
+    m_headersSeen = true;
+    // An error page, or a redirect, is neither the page nor the file asked for, whatever its body holds.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        end(false);
+        return;
+    }
     m_contentLength =
         m_reply->hasRawHeader("Content-Length") ? wholeNumber(m_reply->rawHeader("Content-Length")) : std::nullopt;
-    if (m_maxContentLength && (!m_contentLength || *m_contentLength > *m_maxContentLength))
+    if (m_maxContentLength && (!m_contentLength || *m_contentLength > *m_maxContentLength)) {
         end(false);
+        return;
+    }
+    if (m_maxContentLength) {
+        // A large file on a slow line is given its time, but no more than the slowest rate still worth waiting for.
+        const qint64 limit = m_timeLimitMs + *m_contentLength * 1000 / m_minBytesPerSecond;
+        m_deadline.start(int(qBound(qint64(0), limit - m_started.elapsed(), qint64(std::numeric_limits<int>::max()))));
+    }
 }
 
 void UpdateTransfer::onReadyRead()
 {
     m_idle.start();
+    // Nothing of a body is taken before its status and length have been looked at.
+    if (!m_headersSeen) {
+        onMetaData();
+        if (!m_reply)
+            return;
+    }
     takeAvailable();
 }
 
 void UpdateTransfer::onFinished()
 {
     m_idle.stop();
+    if (!m_headersSeen) {
+        onMetaData();
+        if (!m_reply)
+            return;
+    }
     // Anything still buffered when the reply finished arrives here.
     if (takeAvailable())
         end(true);
@@ -174,6 +207,7 @@ void UpdateTransfer::end(bool finished)
     m_ended = nullptr;
     ++m_serial;
     m_idle.stop();
+    m_deadline.stop();
     dropReply();
     ended(finished, m_received, m_contentLength);
 }
@@ -183,6 +217,7 @@ void UpdateTransfer::abort()
     ++m_serial;
     m_ended = nullptr;
     m_idle.stop();
+    m_deadline.stop();
     dropReply();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,8 +18,9 @@ namespace orvana {
 
 // One HTTP GET at a time, driven by the reply's signals; the outcome goes to a callback from the event loop, never
 // from within the call that started the transfer. The server itself must answer: caches are bypassed, redirects
-// are not followed, the status code is not looked at and bodies arrive uncompressed, so Content-Length counts
-// received bytes. A transfer that receives nothing for the idle limit fails.
+// are not followed and bodies arrive uncompressed, so Content-Length counts received bytes. An answer that is not
+// a success (2xx) fails before any of its body is handed over. A transfer that receives nothing for the idle limit
+// fails, and so does one that outlasts its time limit, however steadily it trickles.
 class UpdateTransfer : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,9 @@ public:
     using Writer = std::function<bool(QByteArrayView block)>;
     using Downloaded = std::function<void(bool complete)>;
 
-    explicit UpdateTransfer(int idleTimeoutMs, QObject* parent = nullptr);
+    // timeLimitMs: the most a transfer takes in all; a download is given a second more for each minBytesPerSecond
+    // it announces.
+    explicit UpdateTransfer(int idleTimeoutMs, int timeLimitMs, qint64 minBytesPerSecond, QObject* parent = nullptr);
     ~UpdateTransfer() override;
 
     // Sent only when the server asks for them.
@@ -65,6 +69,8 @@ private:
     QNetworkAccessManager& manager();
 
     int m_idleTimeoutMs;
+    int m_timeLimitMs;
+    qint64 m_minBytesPerSecond;
     QString m_userName;
     QString m_password;
     QNetworkAccessManager* m_manager = nullptr;
@@ -80,7 +86,10 @@ private:
     std::optional<qint64> m_contentLength;
     qint64 m_received = 0;
     QByteArray m_block;
+    bool m_headersSeen = false;
     QTimer m_idle;
+    QTimer m_deadline;
+    QElapsedTimer m_started;
 };
 
 } // namespace orvana

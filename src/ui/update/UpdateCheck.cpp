@@ -66,6 +66,7 @@ void UpdateCheck::createWebUpdate1()
     connect(update, &WebUpdate::OnNoUpdateFound, this, guarded(&UpdateCheck::mxWebUpdate1NoUpdateFound));
     connect(update, &WebUpdate::OnAfterDownload, this, guarded(&UpdateCheck::mxWebUpdate1AfterDownload));
     connect(update, &WebUpdate::OnVerificationFailed, this, guarded(&UpdateCheck::mxWebUpdate1VerificationFailed));
+    connect(update, &WebUpdate::OnCannotExecute, this, guarded(&UpdateCheck::mxWebUpdate1CannotExecute));
     connect(update, &WebUpdate::OnDownloadError, this, guarded(&UpdateCheck::mxWebUpdate1DownloadError));
     // However the check ended (cancelled, say), the checking window does not stay.
     connect(update, &WebUpdate::finished, this, [this] { closeFormMessage(); });
@@ -100,6 +101,7 @@ void UpdateCheck::closeFormMessage()
 
 void UpdateCheck::mxWebUpdate1BeforeGetInfo()
 {
+    m_verificationFailed = false;
     // showMessage paints at once, before the request goes out.
     if (m_formMessage)
         m_formMessage->showMessage(QStringLiteral("Checking for an update"));
@@ -135,9 +137,18 @@ void UpdateCheck::mxWebUpdate1AfterDownload(const QString& /*FileName*/)
 
 void UpdateCheck::mxWebUpdate1VerificationFailed(const QString& /*FileName*/)
 {
+    m_verificationFailed = true;
     // The file may have been tampered with on its way; it is gone, and the user should not wait for it.
     m_services.boxes().error(m_window,
                              QStringLiteral("The downloaded update could not be verified and was not started."));
+}
+
+void UpdateCheck::mxWebUpdate1CannotExecute(const QString& /*FileName*/)
+{
+    // An unverified file has had its own box; a verified one the system would not start must not end in silence.
+    if (m_verificationFailed)
+        return;
+    m_services.boxes().error(m_window, QStringLiteral("The downloaded update could not be started."));
 }
 
 void UpdateCheck::mxWebUpdate1DownloadError()

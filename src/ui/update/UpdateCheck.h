@@ -44,6 +44,7 @@ private:
     QString mxWebUpdate1GetClientFileName(const QString& FileName);
     void mxWebUpdate1AfterDownload(const QString& FileName);
     void mxWebUpdate1VerificationFailed(const QString& FileName);
+    void mxWebUpdate1CannotExecute(const QString& FileName);
     void mxWebUpdate1DownloadError();
 
     Services& m_services;
@@ -52,6 +53,8 @@ private:
     WebUpdate* mxWebUpdate1 = nullptr;
     QPointer<Tform_Message> m_formMessage;
     std::optional<WebUpdateOptions> m_options;
+    // The check under way has told the user its file could not be verified.
+    bool m_verificationFailed = false;
 };
 
 } // namespace orvana
