@@ -153,6 +153,14 @@ check_for_updates
 for _ in $(seq 600); do grep -q "Orvana v2\.74" "$HOME/.local/lib/orvana/liborvana_ui.so" && break; sleep 0.2; done
 sleep 1
 [ "$(installed_version)" = 2.74 ] || fail "the installed program is still $(installed_version)"
+
+step "checking again from the running 2.73: the kept installer does not block it"
+# The installer of the first update still stands in the download folder under the offered name; the check
+# downloads, verifies and starts it afresh, and the installer puts 2.74 in place again.
+check_for_updates
+for _ in $(seq 600); do pgrep -f 'orvana-2\.74\.run' >/dev/null || break; sleep 0.2; done
+sleep 1
+[ "$(installed_version)" = 2.74 ] || fail "the second update left $(installed_version) installed"
 kill "$app"
 wait "$app" 2>/dev/null || true
 
