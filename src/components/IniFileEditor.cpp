@@ -25,6 +25,8 @@ constexpr std::array<unsigned char, 256> MakeTraits()
 
 constexpr std::array<unsigned char, 256> kTraits = MakeTraits();
 
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
+
 unsigned char Traits(char c)
 {
     return kTraits[static_cast<unsigned char>(c)];
@@ -186,8 +188,16 @@ ScannedFile Scan(QByteArrayView data, const QStringList& wanted)
         wantedUtf8 << key.toUtf8();
 
     ScannedFile file;
-    file.bodyStart = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    qsizetype pos = file.bodyStart;
+    file.bodyStart = data.startsWith(kByteOrderMark) ? 3 : 0;
+    // A mark at the start of the file is passed over only where the first line is a section header: for a
+    // key, it is the mark that QSettings takes off the start of any key.
+    qsizetype pos = 0;
+    if (file.bodyStart > 0) {
+        qsizetype afterMark = file.bodyStart;
+        Line first;
+        if (NextLine(data, afterMark, first) && data[first.start] == '[')
+            pos = file.bodyStart;
+    }
     bool topLevel = true; // before the first section, or in a [General] one
     bool inGeneral = false;
     Line line;
@@ -203,7 +213,10 @@ ScannedFile Scan(QByteArrayView data, const QStringList& wanted)
         }
         if (!topLevel || line.equals < 0)
             continue;
-        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        // One byte order mark at the start of a key, anywhere in the file, is not part of it.
+        if (key.startsWith(kByteOrderMark))
+            key = key.sliced(3);
         const bool plain = !key.contains('%') && !key.contains('\\');
         for (qsizetype k = 0; k < wanted.size(); ++k) {
             if (plain ? key == wantedUtf8[k] : UnescapedKey(key) == wanted[k]) {
