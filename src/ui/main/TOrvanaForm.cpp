@@ -377,11 +377,16 @@ void TOrvanaForm::Exit1Click()
         ShowStandardError(m_services.boxes(), this, *failure);
         return;
     }
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    quitProgram();
 }
 
 void TOrvanaForm::closeEvent(QCloseEvent* event)
 {
+    // Qt's quit closes the windows too: a program that is ending has decided about its settings already.
+    if (m_ending) {
+        event->accept();
+        return;
+    }
     // Closed as the exit command ends the program: saved first, and left open when the settings cannot be.
     if (const std::optional<QString> failure = writeSettingsOnce()) {
         event->ignore();
@@ -389,13 +394,19 @@ void TOrvanaForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    quitProgram();
 }
 
 void TOrvanaForm::endOnRequest()
 {
     if (const std::optional<QString> failure = writeSettingsOnce())
         qCWarning(lcSettings).noquote() << "The settings were not saved:" << StandardErrorText(*failure);
+    quitProgram();
+}
+
+void TOrvanaForm::quitProgram()
+{
+    m_ending = true;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

@@ -95,6 +95,8 @@ private:
     // Writes the settings of this run unless they are written already; the failure's message otherwise.
     std::optional<QString> writeSettingsOnce();
     void onCommitDataRequest(QSessionManager& manager);
+    // Ends the event loop, and with it the program, once the loop takes the request.
+    void quitProgram();
 
     void applyDesignedLook();
     void onFocusWindowChanged(QWindow* focusWindow);
@@ -115,6 +117,7 @@ private:
 
     // The settings are written once per run, by whichever way the program ends first.
     bool m_settingsWritten = false;
+    bool m_ending = false;
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
 
