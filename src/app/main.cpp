@@ -4,6 +4,7 @@
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
 #include "components/Services.h"
+#include "components/TerminationSignals.h"
 #include "ui/main/TOrvanaForm.h"
 
 #include <QApplication>
@@ -31,6 +32,11 @@ int main(int argc, char* argv[])
     orvana::TOrvanaForm OrvanaForm(services);
     OrvanaForm.show();
     OrvanaForm.activateWindow();
+    // Ended from outside, the program saves what the exit command saves; the signal is taken on the event
+    // loop, where the window and the settings can be used.
+    orvana::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &orvana::TerminationSignals::received, &OrvanaForm,
+                     [&OrvanaForm] { OrvanaForm.endOnRequest(); });
 
     // The program takes its own name only once its window exists.
     orvana::ApplicationTitle::set(QStringLiteral(ORVANA_PRODUCT_TITLE));

@@ -1,6 +1,7 @@
 #include "components/IniFileEditor.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ constexpr std::array<unsigned char, 256> MakeTraits()
 }
 
 constexpr std::array<unsigned char, 256> kTraits = MakeTraits();
+
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
 unsigned char Traits(char c)
 {
@@ -107,7 +110,9 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line)
 // A key as QSettings reads it: "\" stands for "/", "%XX" and "%UXXXX" for the character of that code.
 QString UnescapedKey(QByteArrayView key)
 {
-    const QString decoded = QString::fromUtf8(key);
+    // A mark left at the start is part of the key: QString::fromUtf8 would drop it.
+    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = toUtf16(key);
     QString result;
     result.reserve(decoded.size());
     qsizetype i = 0;
@@ -174,7 +179,8 @@ struct Definition {
 
 struct ScannedFile {
     QHash<QString, Definition> definitions; // the last top-level definition of each wanted key
-    qsizetype bodyStart = 0;                // after a byte order mark
+    qsizetype bodyStart = 0;                // where the first line starts: after a byte order mark only
+                                            // where a section header follows it
     qsizetype generalEnd = -1;              // where the last [General] section ends; -1 without one
 };
 
@@ -186,7 +192,15 @@ ScannedFile Scan(QByteArrayView data, const QStringList& wanted)
         wantedUtf8 << key.toUtf8();
 
     ScannedFile file;
-    file.bodyStart = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // A mark at the start of the file is passed over only where the first line is a section header: for a
+    // key, it is the mark that QSettings takes off the start of any key. Lines put before the first one keep
+    // it where it was, before the key it belongs to.
+    if (data.startsWith(kByteOrderMark)) {
+        qsizetype afterMark = 3;
+        Line first;
+        if (NextLine(data, afterMark, first) && data[first.start] == '[')
+            file.bodyStart = 3;
+    }
     qsizetype pos = file.bodyStart;
     bool topLevel = true; // before the first section, or in a [General] one
     bool inGeneral = false;
@@ -203,7 +217,10 @@ ScannedFile Scan(QByteArrayView data, const QStringList& wanted)
         }
         if (!topLevel || line.equals < 0)
             continue;
-        const QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        QByteArrayView key = data.sliced(line.start, line.equals - line.start).trimmed();
+        // One byte order mark at the start of a key, anywhere in the file, is not part of it.
+        if (key.startsWith(kByteOrderMark))
+            key = key.sliced(3);
         const bool plain = !key.contains('%') && !key.contains('\\');
         for (qsizetype k = 0; k < wanted.size(); ++k) {
             if (plain ? key == wantedUtf8[k] : UnescapedKey(key) == wanted[k]) {

@@ -16,7 +16,8 @@ namespace orvana {
 //
 // QSettings' reading rules: a value belongs to the top level when it stands before the first section or
 // in a section named [General] (in any case); keys are unescaped ("%4C" is "L") and trimmed; the last
-// definition wins; a quoted part of a line may run over line ends and a backslash joins two lines.
+// definition wins; a quoted part of a line may run over line ends and a backslash joins two lines; one UTF-8
+// byte order mark at the start of a key, at the start of the file or anywhere after it, is passed over.
 class IniFileEditor {
 public:
     using Values = QList<std::pair<QString, QString>>;

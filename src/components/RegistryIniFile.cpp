@@ -14,6 +14,7 @@
 #ifndef Q_OS_WIN
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +82,30 @@ std::optional<QByteArray> ReadRegularFile(const QString& path)
     return content;
 }
 
+// Whether QSettings itself reads each value (the last of a key) from the file's bytes, as the next start
+// will: the judge of what the editor wrote is not the editor's own scanner. The bytes are read from a copy
+// of their own, under a new name, because QSettings serves a file it has read before from memory as long
+// as its size and time look unchanged.
+bool ReadByQSettingsAs(const QByteArray& content, const RegistryIniFile::Values& values)
+{
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/orvana-settings-check-XXXXXX.conf"));
+    if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) {
+        qCWarning(lcSettings).noquote() << "The settings just written cannot be checked: no copy in" << QDir::tempPath()
+                                        << "-" << copy.errorString();
+        return false;
+    }
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    QHash<QString, QString> last;
+    for (const auto& [name, text] : values)
+        last.insert(name, text);
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const QVariant read = settings.value(it.key());
+        if (read.typeId() != QMetaType::QString || read.toString() != it.value())
+            return false;
+    }
+    return true;
+}
+
 // A section file, changed by editing its bytes: QSettings would rewrite the whole file for every value,
 // and could not write every foreign line back unchanged. Nothing is locked: a new file renamed over the
 // old one, so readers and other copies of the program see the one or the other whole, and the copy that
@@ -117,7 +142,7 @@ public:
             return false;
         keepTimeApart(content->size());
         const std::optional<QByteArray> stored = ReadRegularFile(m_path);
-        return stored && IniFileEditor::holds(*stored, values);
+        return stored && ReadByQSettingsAs(*stored, values);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "components/IniFileEditor.h"
 
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +31,47 @@ QMap<QString, QVariant> ReadByQSettings(const QByteArray& content)
 const IniFileEditor::Values kFiveValues{
     {"Left", "-2000"}, {"Top", "195"}, {"FI", "1"}, {"SaveDate", "15/03/2024"}, {"StayOnTop", "0"}};
 
+const QByteArray kMark = QByteArrayLiteral("\xef\xbb\xbf");
+
+// A settings file of the kind people and other programs leave: our keys and others, in [General], before
+// any section and in other sections, with comments, blank and CRLF lines, escaped keys, and UTF-8 byte
+// order marks at the start of the file, before keys, after blanks, doubled, before headers and inside
+// keys and values. Every value is written as QSettings writes it, so that the editor's view of a value and
+// QSettings' can only differ in where they find it.
+QByteArray GeneratedFile(QRandomGenerator& random, const QStringList& texts)
+{
+    const auto pick = [&random](const auto& list) { return list[random.bounded(qsizetype(list.size()))]; };
+    const QList<QByteArray> keys{"Left", "Top", "FI", "SaveDate", "StayOnTop", "L%65ft", "%54op", "left", "Other"};
+    const QList<QByteArray> headers{"[General]", "[general]", "[b]", "[%General]", "[ GENERAL ]"};
+    const QList<QByteArray> breaks{"\n", "\r\n", "\n\n", "\n  "};
+    const auto mark = [&] {
+        const quint32 roll = random.bounded(10u);
+        return roll < 3 ? kMark : roll == 3 ? kMark + kMark : QByteArray();
+    };
+    QByteArray file = random.bounded(3u) == 0 ? mark() : QByteArray();
+    const int lines = int(random.bounded(1u, 10u));
+    for (int line = 0; line < lines; ++line) {
+        switch (random.bounded(8u)) {
+        case 0:
+            file += mark() + pick(headers);
+            break;
+        case 1:
+            file += mark() + "; comment";
+            break;
+        case 2: // a mark inside a key or a value, where it is part of it
+            file += pick(keys) + kMark + "=" + kMark + IniFileEditor::escapedText(pick(texts));
+            break;
+        default:
+            file += (random.bounded(4u) == 0 ? QByteArray(" ") : QByteArray()) + mark() + pick(keys) +
+                    (random.bounded(4u) == 0 ? QByteArray(" ") : QByteArray()) + "=" +
+                    IniFileEditor::escapedText(pick(texts));
+        }
+        if (line + 1 < lines || random.bounded(2u) == 0)
+            file += pick(breaks);
+    }
+    return file;
+}
+
 } // namespace
 
 class TestIniFileEditor : public QObject {
@@ -41,6 +83,8 @@ private slots:
     void textsReadBackExactly();
     void laterValueOfAKeyWins();
     void holdsOnlyWhatQSettingsReads();
+    void agreesWithQSettingsOnFilesWithByteOrderMarks();
+    void leftoverOfAnInterruptedReplaceChangesNothing();
 };
 
 void TestIniFileEditor::valuesAreReadAsSetAndTheRestAsBefore_data()
@@ -126,6 +170,87 @@ void TestIniFileEditor::holdsOnlyWhatQSettingsReads()
     QVERIFY(!IniFileEditor::holds("[other]\nLeft=5\n", left));            // not at the top level
     QVERIFY(!IniFileEditor::holds("[General]\nx=\"\nLeft=5\n", left));    // inside a quoted value
     QVERIFY(!IniFileEditor::holds("[General]\nLeft=5", {{"Left", "6"}})); // another text
+}
+
+void TestIniFileEditor::agreesWithQSettingsOnFilesWithByteOrderMarks()
+{
+    const QStringList texts{"1", "-2000", "15/03/2024", "", "a b"};
+    QRandomGenerator random(20240315);
+    int placed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray content = GeneratedFile(random, texts);
+        const QMap<QString, QVariant> before = ReadByQSettings(content);
+        const auto failure = [&] {
+            return QStringLiteral("round %1: %2")
+                .arg(round)
+                .arg(QString::fromUtf8(content.toPercentEncoding(" =;[]%")));
+        };
+
+        // The editor's scanner finds each of our values where QSettings reads it.
+        IniFileEditor::Values asRead;
+        for (const auto& [key, text] : kFiveValues) {
+            if (before.contains(key))
+                asRead.append({key, before.value(key).toString()});
+        }
+        if (!asRead.isEmpty())
+            QVERIFY2(IniFileEditor::holds(content, asRead), qPrintable(failure()));
+        for (const auto& [key, text] : asRead) {
+            const IniFileEditor::Values other{{key, text + u'x'}};
+            QVERIFY2(!IniFileEditor::holds(content, other), qPrintable(failure()));
+        }
+
+        // And what it writes, QSettings reads: our values as set, every other key as before.
+        IniFileEditor::Values values = kFiveValues;
+        values[0].second = QString::number(round);
+        const std::optional<QByteArray> edited = IniFileEditor::withValues(content, values);
+        if (!edited)
+            continue;
+        ++placed;
+        QMap<QString, QVariant> expected = before;
+        for (const auto& [key, text] : values)
+            expected.insert(key, text);
+        QVERIFY2(ReadByQSettings(*edited) == expected,
+                 qPrintable(failure() + QStringLiteral("\nedited: ") +
+                            QString::fromUtf8(edited->toPercentEncoding(" =;[]%"))));
+    }
+    // Files that swallow a new line (an open quote, a trailing backslash) are not generated: every file takes them.
+    QCOMPARE(placed, 3000);
+}
+
+void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
+{
+    // Killed between linking the new file and renaming it over the old one, a write leaves the whole new
+    // file beside the old one under a name of its own ("<file>.XXXXXX"). The old file is still the one read,
+    // and the next write edits it as if nothing had happened.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Orvana v2.73.conf"));
+    const QByteArray old = kMark + "[General]\nLeft=1\n" + kMark + "Top=2\nOther=x\n";
+    const IniFileEditor::Values interrupted{{"Left", "10"}, {"Top", "20"}};
+    const std::optional<QByteArray> leftover = IniFileEditor::withValues(old, interrupted);
+    QVERIFY(leftover);
+    for (const auto& [name, content] : {std::pair{path, old}, std::pair{path + QStringLiteral(".aB3xYz"), *leftover}}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    {
+        const QSettings settings(path, QSettings::IniFormat);
+        QCOMPARE(settings.value("Left"), QVariant("1"));
+        QCOMPARE(settings.value("Top"), QVariant("2"));
+    }
+    // The leftover is whole: read on its own, it holds what that write meant.
+    const QMap<QString, QVariant> inLeftover = ReadByQSettings(*leftover);
+    QCOMPARE(inLeftover.value("Left"), QVariant("10"));
+    QCOMPARE(inLeftover.value("Top"), QVariant("20"));
+
+    const std::optional<QByteArray> next = IniFileEditor::withValues(old, kFiveValues);
+    QVERIFY(next);
+    QMap<QString, QVariant> expected{{"Other", "x"}};
+    for (const auto& [key, text] : kFiveValues)
+        expected.insert(key, text);
+    QCOMPARE(ReadByQSettings(*next), expected);
+    // The mark before Top stays, and with it the one definition of Top.
+    QCOMPARE(next->count(kMark), 2);
 }
 
 QTEST_APPLESS_MAIN(TestIniFileEditor)

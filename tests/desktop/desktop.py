@@ -83,6 +83,37 @@ def active_window():
     return ids[0] if ids and ids[0] else None
 
 
+def close_by_window_manager(window):
+    """Asks the window manager to close window (_NET_CLOSE_WINDOW, as a task bar's Close or wmctrl -c does); the
+    window manager passes it on to the program as WM_DELETE_WINDOW."""
+    x = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x.XOpenDisplay(os.environ["DISPLAY"].encode())
+    if not dpy:
+        raise AssertionError("cannot open the display " + os.environ["DISPLAY"])
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window.id
+        event.xclient.message_type = x.XInternAtom(dpy, b"_NET_CLOSE_WINDOW", 0)
+        event.xclient.format = 32
+        event.xclient.l[0] = 0  # no timestamp
+        event.xclient.l[1] = 2  # from a pager or task bar: the user's own request
+        # SubstructureRedirectMask | SubstructureNotifyMask: the window manager's way in.
+        x.XSendEvent(dpy, x.XDefaultRootWindow(dpy), 0, (1 << 20) | (1 << 19), ctypes.byref(event))
+        x.XFlush(dpy)
+    finally:
+        x.XCloseDisplay(dpy)
+
+
 def window_manager_running():
     # The property outlives the window manager; its window does not.
     m = re.search(r"window id # (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))

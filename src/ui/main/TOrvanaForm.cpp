@@ -18,12 +18,15 @@
 #include "ui_TOrvanaForm.h"
 #include "widgets/CyclingTrayIcon.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPalette>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -33,6 +36,8 @@
 namespace orvana {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "orvana.settings")
 
 QString DateText(const char* pattern, DateValue date)
 {
@@ -121,6 +126,8 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     connect(m_ui->Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(TrayIcon1, &CyclingTrayIcon::OnClick, this, [this] { TrayIcon1Click(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOrvanaForm::onCommitDataRequest,
+            Qt::DirectConnection);
 
     RunGuarded(m_services.boxes(), this, [this] { FormCreate(); });
     m_startDay = Clock::today();
@@ -366,9 +373,71 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 void TOrvanaForm::Exit1Click()
 {
     // A failing write leaves the program open as it was; the user can try again.
-    if (!RunGuarded(m_services.boxes(), this, [this] { SettingsStore::write(*this, m_ui->MCal->Date(), m_state); }))
+    if (const std::optional<QString> failure = writeSettingsOnce()) {
+        ShowStandardError(m_services.boxes(), this, *failure);
         return;
+    }
+    quitProgram();
+}
+
+void TOrvanaForm::closeEvent(QCloseEvent* event)
+{
+    // Qt's quit closes the windows too: a program that is ending has decided about its settings already.
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // Closed as the exit command ends the program: saved first, and left open when the settings cannot be.
+    if (const std::optional<QString> failure = writeSettingsOnce()) {
+        event->ignore();
+        ShowStandardError(m_services.boxes(), this, *failure);
+        return;
+    }
+    event->accept();
+    quitProgram();
+}
+
+void TOrvanaForm::endOnRequest()
+{
+    if (const std::optional<QString> failure = writeSettingsOnce())
+        qCWarning(lcSettings).noquote() << "The settings were not saved:" << StandardErrorText(*failure);
+    quitProgram();
+}
+
+void TOrvanaForm::quitProgram()
+{
+    m_ending = true;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TOrvanaForm::onCommitDataRequest(QSessionManager& manager)
+{
+    // The session ends with the program still open: its settings are saved now, and the program is left to
+    // the session's end. A failure is shown only where the session manager lets the program talk to the user.
+    const std::optional<QString> failure = writeSettingsOnce();
+    if (!failure)
+        return;
+    if (manager.allowsInteraction()) {
+        ShowStandardError(m_services.boxes(), this, *failure);
+        manager.release();
+    } else {
+        qCWarning(lcSettings).noquote() << "The settings were not saved:" << StandardErrorText(*failure);
+    }
+}
+
+std::optional<QString> TOrvanaForm::writeSettingsOnce()
+{
+    if (m_settingsWritten)
+        return std::nullopt;
+    try {
+        SettingsStore::write(*this, m_ui->MCal->Date(), m_state);
+    } catch (const OrvanaError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    m_settingsWritten = true;
+    return std::nullopt;
 }
 
 void TOrvanaForm::MinimiseClick()

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QSessionManager;
 
 namespace Ui {
 class TOrvanaForm;
@@ -52,8 +53,15 @@ public:
     // The state the handlers share, as it stands.
     const ModuleState& moduleState() const { return m_state; }
 
+    // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP): the settings are saved as the
+    // exit command saves them and the program ends. Nothing can be asked of the user who is not there: a
+    // failing write is logged, and the program ends all the same.
+    void endOnRequest();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window manager's close (its close box or key, a task bar's Close): the exit command.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Handlers.
@@ -84,6 +92,12 @@ private:
     TForm1* form1();
     Tform_Message* formMessage();
 
+    // Writes the settings of this run unless they are written already; the failure's message otherwise.
+    std::optional<QString> writeSettingsOnce();
+    void onCommitDataRequest(QSessionManager& manager);
+    // Ends the event loop, and with it the program, once the loop takes the request.
+    void quitProgram();
+
     void applyDesignedLook();
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
@@ -101,6 +115,9 @@ private:
     QAction* N2 = nullptr;
     QList<QIcon> ImageList1;
 
+    // The settings are written once per run, by whichever way the program ends first.
+    bool m_settingsWritten = false;
+    bool m_ending = false;
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
 
