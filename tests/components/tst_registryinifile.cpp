@@ -1,0 +1,119 @@
+#include "components/ErrorBox.h"
+#include "components/RegistryIniFile.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace orvana;
+
+namespace {
+
+const QString kSection = QStringLiteral("Orvana v2.73");
+
+bool writeFile(const QString& path, const QByteArray& content, const QDateTime& modified = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        return false;
+    return !modified.isValid() || file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+class TestRegistryIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void staleCopiesOfInterruptedWritesGo();
+    void failedWriteIsLoggedWithPathAndReason();
+
+private:
+    QString m_folder;
+};
+
+void TestRegistryIniFile::initTestCase()
+{
+    m_folder = test::UseTemporarySettingsFolder();
+}
+
+void TestRegistryIniFile::init()
+{
+    QDir(m_folder + QStringLiteral("/Quillmere")).removeRecursively();
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/Quillmere")));
+}
+
+// A program killed between linking its new file and renaming it over the old one leaves "<file>.XXXXXX";
+// the next write removes such copies once they are old, and nothing else.
+void TestRegistryIniFile::staleCopiesOfInterruptedWritesGo()
+{
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nTop=10\n"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("kept"));
+    QVERIFY(writeFile(target, "not ours", old));
+
+    const QString stale = path + QStringLiteral(".Ab12Cd");
+    const QString fresh = path + QStringLiteral(".Xy98Zw"); // another copy of the program, writing now
+    const QString link = path + QStringLiteral(".Lk00Lk");
+    const QStringList others{path + QStringLiteral(".bak"), path + QStringLiteral(".abc12"),
+                             path + QStringLiteral(".Ab12Cd7")};
+    QVERIFY(writeFile(stale, QByteArray(1000, 'x'), old));
+    QVERIFY(writeFile(fresh, "in the middle of a write"));
+    QVERIFY(QFile::link(target, link));
+    for (const QString& other : others)
+        QVERIFY(writeFile(other, "someone else's", old));
+
+    registry.WriteString(kSection, QStringLiteral("Left"), QStringLiteral("20"));
+
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(test::FileContent(target), QByteArray("not ours"));
+    QVERIFY(QFileInfo::exists(fresh));
+    for (const QString& other : others)
+        QVERIFY2(QFileInfo::exists(other), qPrintable(other));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Left")).toString(), QStringLiteral("20"));
+}
+
+// A write the file system refuses (here a file size limit, which holds for root as well) reaches the user as
+// before, and the log names the file and the system's reason.
+void TestRegistryIniFile::failedWriteIsLoggedWithPathAndReason()
+{
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nTop=10\n"));
+
+    rlimit before{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file %1 cannot be written: .+")
+                                                              .arg(QRegularExpression::escape(QFileInfo(path).canonicalFilePath()))));
+    bool failed = false;
+    try {
+        registry.WriteString(kSection, QStringLiteral("SaveDate"), QStringLiteral("a value longer than the limit"));
+    } catch (const OrvanaError&) {
+        failed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(failed);
+    QCOMPARE(test::FileContent(path), QByteArray("[General]\nTop=10\n"));
+}
+
+QTEST_MAIN(TestRegistryIniFile)
+#include "tst_registryinifile.moc"
