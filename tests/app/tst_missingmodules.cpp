@@ -75,20 +75,27 @@ void TestMissingModules::cleanup()
 
 void TestMissingModules::printShowsTodaysBox_data()
 {
-    QTest::addColumn<QString>("standIn"); // what lies where the print module should be
+    QTest::addColumn<QByteArray>("standIn"); // what lies where the print module should be
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QString() << QStringLiteral("The shared library was not found");
-    QTest::newRow("not a library") << QStringLiteral("text") << QStringLiteral(".*is not a valid ELF object");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("The shared library was not found");
+    QTest::newRow("not a library") << QByteArray("not a library\n") << QStringLiteral(".*is not a valid ELF object");
+    // A sound of this build, a good Qt plugin of another kind.
+    QFile sound(QStringLiteral(ORVANA_SOUND_MODULE));
+    QVERIFY(sound.open(QIODevice::ReadOnly));
+    QTest::newRow("a module of another kind")
+        << sound.readAll()
+        << QRegularExpression::escape(
+               QStringLiteral("the module does not provide example.quillmere.Orvana.PrintModule/2.0"));
 }
 
 void TestMissingModules::printShowsTodaysBox()
 {
-    QFETCH(QString, standIn);
+    QFETCH(QByteArray, standIn);
     QFETCH(QString, reason);
-    if (!standIn.isEmpty()) {
+    if (!standIn.isNull()) {
         QFile file(besideProgram(QStringLiteral("liborvana_print.so")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a library\n");
+        file.write(standIn);
     }
 
     QTest::ignoreMessage(QtWarningMsg, loadFailure(QStringLiteral("orvana_print"), reason));

@@ -82,6 +82,7 @@ private slots:
     void textsReadBackExactly_data();
     void textsReadBackExactly();
     void laterValueOfAKeyWins();
+    void newKeysJoinAnUnendedGeneralSection();
     void holdsOnlyWhatQSettingsReads();
     void agreesWithQSettingsOnFilesWithByteOrderMarks();
     void leftoverOfAnInterruptedReplaceChangesNothing();
@@ -137,6 +138,7 @@ void TestIniFileEditor::textsReadBackExactly_data()
                                                    "e\x7f");
     QTest::newRow("quotes and backslashes") << QString("say \"hi\" \\ there\\");
     QTest::newRow("list and comment characters") << QString("a, b; c = d");
+    QTest::newRow("comma alone") << QString("15,3");
     QTest::newRow("blanks at the ends") << QString("  padded  ");
     QTest::newRow("at sign") << QString("@ByteArray(x)");
     QTest::newRow("non-Latin") << QString::fromUtf8("28\u200F/2\u200F/2026 \u65e5 \U0001F600");
@@ -160,6 +162,14 @@ void TestIniFileEditor::laterValueOfAKeyWins()
     QCOMPARE(*edited, QByteArray("[General]\nSaveDate=\nStayOnTop=1\n"));
     QVERIFY(IniFileEditor::holds(*edited, values));
     QVERIFY(!IniFileEditor::holds(*edited, values.first(2)));
+}
+
+void TestIniFileEditor::newKeysJoinAnUnendedGeneralSection()
+{
+    // QSettings reads a second [General] header just as well: only the bytes show it.
+    const std::optional<QByteArray> edited = IniFileEditor::withValues("[b]\ny=1\n[General]\nLeft=1", {{"Top", "2"}});
+    QVERIFY(edited);
+    QCOMPARE(*edited, QByteArray("[b]\ny=1\n[General]\nLeft=1\nTop=2\n"));
 }
 
 void TestIniFileEditor::holdsOnlyWhatQSettingsReads()

@@ -3,7 +3,10 @@
 import os
 import unittest
 
-from desktop import MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, PrintServer, key, stacking, wait_until
+import pyatspi
+
+from desktop import (MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, PrintServer, click, is_showing, key,
+                     screen_extents, stacking, wait_until)
 
 # Each modal window: how it is opened from the main window, its title, and where its return button sits in
 # its client area.
@@ -34,6 +37,31 @@ class StackingAboveTheMainWindow(DesktopTestCase):
                 window.click(*button)
                 program.wait_no_window(title)
                 program.wait_active(main)
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_stay_on_top_changes_the_shown_window(self):
+        program = self.start()
+        main = program.main_window()
+        program.wait_active(main)
+        self.assertIn("_NET_WM_STATE_ABOVE", main.states())
+
+        def shown(name):
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == program.pid:
+                    return pyatspi.findAllDescendants(app, lambda a: a.name == name and is_showing(a))
+            return []
+
+        def click_on(name):
+            found = wait_until(lambda: shown(name), 15, f"{name!r} shown", interval=0.2)[0]
+            x, y, width, height = screen_extents(found)
+            click(x + width // 2, y + height // 2)
+
+        for above in (False, True):
+            with self.subTest(above=above):
+                click_on("Defaults")
+                click_on("Stay on top")
+                wait_until(lambda: ("_NET_WM_STATE_ABOVE" in main.states()) == above, 10,
+                           f"the window manager's above state to be {above}")
         self.assertCleanExit(program, program.exit_via_menu())
 
     def test_name_prompt_and_print_dialog_open_above(self):

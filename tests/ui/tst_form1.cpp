@@ -25,6 +25,7 @@ private slots:
 
     void firstOpeningShowsStartDayAndFirstCaptions();
     void clickOnSelectedDayComputes();
+    void calendarStartsAtTheEarliestBirthDate();
     void navigationUpdatesResult_data();
     void navigationUpdatesResult();
     void reopeningKeepsChosenDay();
@@ -56,6 +57,14 @@ void TestForm1::clickOnSelectedDayComputes()
     QTest::mouseClick(ui.MCal2, Qt::LeftButton, {}, ui.MCal2->dayRect(QDate(2010, 3, 1)).center());
     QCOMPARE(ui.con1->text(), "Date of conception should be on or around ");
     QCOMPARE(ui.con2->text(), "Monday 8 June 2009");
+}
+
+void TestForm1::calendarStartsAtTheEarliestBirthDate()
+{
+    TForm1 form;
+    const test::Form1Controls ui{form};
+    // 266 days after 1 January 0001, the first day a date holds: the conception of any day shown can be written.
+    QCOMPARE(ui.MCal2->minimumDate(), QDate(1, 9, 24));
 }
 
 void TestForm1::navigationUpdatesResult_data()

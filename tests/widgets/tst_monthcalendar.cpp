@@ -327,27 +327,34 @@ void TestMonthCalendar::keys()
 void TestMonthCalendar::dayClicks_data()
 {
     QTest::addColumn<QDate>("clicked");
+    QTest::addColumn<QDate>("min");
     QTest::addColumn<QDate>("max");
     QTest::addColumn<QDate>("expected");
     QTest::addColumn<bool>("notified");
     // The calendar starts on Wednesday 19 May 2010; May 2010 begins on a Saturday, so the grid
     // (weeks from Monday) runs from 26 April to 6 June.
     const QDate may19(2010, 5, 19);
-    QTest::newRow("another day") << QDate(2010, 5, 3) << QDate() << QDate(2010, 5, 3) << true;
-    QTest::newRow("the selected day") << may19 << QDate() << may19 << true;
-    QTest::newRow("first shown day, of April") << QDate(2010, 4, 26) << QDate() << QDate(2010, 4, 26) << true;
-    QTest::newRow("last shown day, of June") << QDate(2010, 6, 6) << QDate() << QDate(2010, 6, 6) << true;
-    QTest::newRow("a day beyond the maximum") << QDate(2010, 5, 25) << QDate(2010, 5, 20) << may19 << false;
+    QTest::newRow("another day") << QDate(2010, 5, 3) << QDate() << QDate() << QDate(2010, 5, 3) << true;
+    QTest::newRow("the selected day") << may19 << QDate() << QDate() << may19 << true;
+    QTest::newRow("first shown day, of April")
+        << QDate(2010, 4, 26) << QDate() << QDate() << QDate(2010, 4, 26) << true;
+    QTest::newRow("last shown day, of June") << QDate(2010, 6, 6) << QDate() << QDate() << QDate(2010, 6, 6) << true;
+    QTest::newRow("the earliest allowed day")
+        << QDate(2010, 5, 10) << QDate(2010, 5, 10) << QDate() << QDate(2010, 5, 10) << true;
+    QTest::newRow("the latest allowed day")
+        << QDate(2010, 5, 20) << QDate() << QDate(2010, 5, 20) << QDate(2010, 5, 20) << true;
+    QTest::newRow("a day beyond the maximum") << QDate(2010, 5, 25) << QDate() << QDate(2010, 5, 20) << may19 << false;
 }
 
 void TestMonthCalendar::dayClicks()
 {
     QFETCH(QDate, clicked);
+    QFETCH(QDate, min);
     QFETCH(QDate, max);
     QFETCH(QDate, expected);
     QFETCH(bool, notified);
     const QDate start(2010, 5, 19);
-    auto w = showCalendar(start, {}, max);
+    auto w = showCalendar(start, min, max);
     const QRect cell = w.calendar->dayRect(clicked);
     QVERIFY(!cell.isEmpty());
 

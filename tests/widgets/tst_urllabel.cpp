@@ -112,6 +112,11 @@ void TestUrlLabel::mailtoLink_data()
         << "mailto:odd%3Fname%231@x.example?Subject=Tea%20%26%20cake%20%3D%20100%25%20%2B%20caf%C3%A9"
            "&Body=Line%20one%0D%0ALine%20two?"
         << "Line one\r\nLine two?";
+    QTest::newRow("plus in the address") << "ann+orvana@x.example"
+                                         << ""
+                                         << ""
+                                         << "mailto:ann%2Borvana@x.example?Subject=&Body="
+                                         << "";
     QTest::newRow("lone line feeds and carriage returns") << "a@b.example"
                                                           << ""
                                                           << "a\nb\r\nc"
