@@ -100,8 +100,9 @@ void TestRegistryIniFile::failedWriteIsLoggedWithPathAndReason()
     rlimit small = before;
     small.rlim_cur = 16;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file %1 cannot be written: .+")
-                                                              .arg(QRegularExpression::escape(QFileInfo(path).canonicalFilePath()))));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The settings file %1 cannot be written: .+")
+                                                .arg(QRegularExpression::escape(QFileInfo(path).canonicalFilePath()))));
     bool failed = false;
     try {
         registry.WriteString(kSection, QStringLiteral("SaveDate"), QStringLiteral("a value longer than the limit"));
