@@ -180,13 +180,20 @@ PrinterState printerState(const Connection& connection, const char* name)
     return state;
 }
 
-// The job's state (IPP_JSTATE_...), or 0 when the server did not say.
-int jobState(const Connection& connection, const char* printer, int job)
+// A request about one job of this program's.
+ipp_t* jobRequest(ipp_op_t operation, const char* printer, int job)
 {
-    ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ipp_t* const request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+// The job's state (IPP_JSTATE_...), or 0 when the server did not say.
+int jobState(const Connection& connection, const char* printer, int job)
+{
+    ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
     ipp_attribute_t* const state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
@@ -197,11 +204,7 @@ int jobState(const Connection& connection, const char* printer, int job)
 
 void cancelJob(const Connection& connection, const char* printer, int job)
 {
-    ipp_t* const request = ippNewRequest(IPP_OP_CANCEL_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(connection.http(), request, "/jobs/"));
+    ippDelete(cupsDoRequest(connection.http(), jobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
 }
 
 // The server's message, to stand in brackets within a sentence of ours.
