@@ -109,6 +109,8 @@ private slots:
     void cleanup();
 
     void reportReachesThePrinter();
+    void twoSidedChoiceReachesTheServer_data();
+    void twoSidedChoiceReachesTheServer();
     void refusedJobIsReported_data();
     void refusedJobIsReported();
     void stoppedServerMeansNoPrinter();
@@ -254,6 +256,35 @@ void TestCupsPrinting::reportReachesThePrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
+}
+
+void TestCupsPrinting::twoSidedChoiceReachesTheServer_data()
+{
+    QTest::addColumn<int>("duplex");
+    QTest::addColumn<QString>("sides");
+
+    QTest::newRow("one-sided") << int(QPrinter::DuplexNone) << QStringLiteral("sides=one-sided");
+    QTest::newRow("long edge") << int(QPrinter::DuplexLongSide) << QStringLiteral("sides=two-sided-long-edge");
+    QTest::newRow("short edge") << int(QPrinter::DuplexShortSide) << QStringLiteral("sides=two-sided-short-edge");
+}
+
+// The two-sided printing chosen in the dialog is the job's "sides" as the server hands it to the printer.
+void TestCupsPrinting::twoSidedChoiceReachesTheServer()
+{
+    QFETCH(int, duplex);
+    QFETCH(QString, sides);
+
+    const QString printed = m_server->folder() + QStringLiteral("/two-sided.pdf");
+    QFile::remove(printed + QStringLiteral(".options"));
+    QVERIFY2(m_server->addTwoSidedFileQueue(QStringLiteral("twosided"), printed), qPrintable(m_server->errorLog()));
+    QVERIFY(m_server->setDefault(QStringLiteral("twosided")));
+    startReport([duplex](QPrinter& chosen) { chosen.setDuplex(QPrinter::DuplexMode(duplex)); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+
+    const QStringList options = QString::fromUtf8(test::FileContent(printed + QStringLiteral(".options")))
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(options.contains(sides), qPrintable(options.join(QLatin1Char(' '))));
 }
 
 void TestCupsPrinting::refusedJobIsReported_data()

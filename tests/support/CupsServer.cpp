@@ -103,6 +103,60 @@ bool CupsServer::addFileQueue(const QString& name, const QString& path)
                                              QStringLiteral("capture:") + path});
 }
 
+bool CupsServer::addTwoSidedFileQueue(const QString& name, const QString& path)
+{
+    // Takes PDF as it comes, so no filter stands between the job and the capturing back end.
+    const QByteArray ppd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TWOSIDED.PPD"
+*Manufacturer: "Orvana Tests"
+*Product: "(Two-sided)"
+*ModelName: "Two-sided"
+*ShortNickName: "Two-sided"
+*NickName: "Two-sided"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 18 577 824"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Duplex/Two-sided: PickOne
+*OrderDependency: 20 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+)ppd";
+    const QString ppdPath = m_dir.filePath(name + QStringLiteral(".ppd"));
+    QFile file(ppdPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ppd) != ppd.size())
+        return false;
+    file.close();
+    return runOk(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                             QStringLiteral("capture:") + path, QStringLiteral("-P"), ppdPath});
+}
+
 bool CupsServer::addIppQueue(const QString& name, const QString& uri)
 {
     return runOk(QStringLiteral("lpadmin"),

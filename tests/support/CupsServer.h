@@ -32,6 +32,8 @@ public:
 
     // A queue that keeps every job as it comes (a PDF stays a PDF) in the file at path.
     bool addFileQueue(const QString& name, const QString& path);
+    // The same with a printer description that offers two-sided printing, long and short edge.
+    bool addTwoSidedFileQueue(const QString& name, const QString& path);
     // A queue that sends its jobs on to the IPP printer at uri.
     bool addIppQueue(const QString& name, const QString& uri);
     // Directives added to the server's configuration from its next start on; empty for none.
