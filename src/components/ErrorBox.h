@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class QWidget;
 
@@ -30,20 +32,29 @@ QString StandardErrorText(const QString& message);
 // The standard error box: the application's title as caption, an error icon and one OK button.
 void ShowStandardError(MessageBoxes& boxes, QWidget* parent, const QString& message);
 
-// Runs a handler so that a failure ends it in the standard error box; Qt lets no exception cross its event
-// loop, so every handler that can fail goes through here. Besides our own OrvanaError, any standard exception
-// (an allocation or a library's failure) is shown the same way rather than ending the program.
-template <typename Handler> bool RunGuarded(MessageBoxes& boxes, QWidget* parent, Handler&& handler)
+// Runs a handler and returns what went wrong, if anything. Qt lets no exception cross its event loop, so every
+// handler that can fail goes through here. Besides our own OrvanaError, any standard exception (an allocation or
+// a library's failure) counts the same way rather than ending the program.
+template <typename Handler> std::optional<QString> FailureOf(Handler&& handler)
 {
     try {
         handler();
-        return true;
+        return std::nullopt;
     } catch (const OrvanaError& error) {
-        ShowStandardError(boxes, parent, error.message());
+        return error.message();
     } catch (const std::exception& error) {
-        ShowStandardError(boxes, parent, QString::fromLocal8Bit(error.what()));
+        return QString::fromLocal8Bit(error.what());
     }
-    return false;
+}
+
+// Runs a handler so that a failure ends it in the standard error box.
+template <typename Handler> bool RunGuarded(MessageBoxes& boxes, QWidget* parent, Handler&& handler)
+{
+    if (const std::optional<QString> failure = FailureOf(std::forward<Handler>(handler))) {
+        ShowStandardError(boxes, parent, *failure);
+        return false;
+    }
+    return true;
 }
 
 } // namespace orvana

@@ -429,13 +429,8 @@ std::optional<QString> TOrvanaForm::writeSettingsOnce()
 {
     if (m_settingsWritten)
         return std::nullopt;
-    try {
-        SettingsStore::write(*this, m_ui->MCal->Date(), m_state);
-    } catch (const OrvanaError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    }
+    if (std::optional<QString> failure = FailureOf([&] { SettingsStore::write(*this, m_ui->MCal->Date(), m_state); }))
+        return failure;
     m_settingsWritten = true;
     return std::nullopt;
 }
