@@ -192,7 +192,8 @@ int UpdatePackageInstaller::run(const QString& packagePath)
     run.holds(signatureName);
     if (folder.get() < 0 || !copyRegularFile(packagePath, folder.get(), fileName, m_settings.maxBytes) ||
         !copyRegularFile(packagePath + QStringLiteral(".minisig"), folder.get(), signatureName, kMaxSignatureBytes)) {
-        refuse(QStringLiteral("%1 or its signature is missing or no plain file (links are not followed)").arg(packagePath));
+        refuse(QStringLiteral("%1 or its signature is missing or no plain file (links are not followed)")
+                   .arg(packagePath));
         return 1;
     }
     const QString copy = run.path() + u'/' + fileName;
@@ -232,14 +233,15 @@ int UpdatePackageInstaller::run(const QString& packagePath)
     if (product != m_settings.productName.toUtf8() || file != fileName.toUtf8() || !version ||
         !versionPattern.match(QString::fromLatin1(*version)).hasMatch() || kinds.size() > 1 ||
         (kinds.size() == 1 && kinds.front() != "deb")) {
-        refuse(QStringLiteral("the signature of %1 is not for this package of %2").arg(fileName, m_settings.productName));
+        refuse(
+            QStringLiteral("the signature of %1 is not for this package of %2").arg(fileName, m_settings.productName));
         return 1;
     }
     const QString offered = QString::fromLatin1(*version);
 
     // The package is what its signature says.
-    const Output control = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), copy, QStringLiteral("Package"),
-                                                                QStringLiteral("Version")});
+    const Output control = runTool(QStringLiteral("dpkg-deb"),
+                                   {QStringLiteral("-f"), copy, QStringLiteral("Package"), QStringLiteral("Version")});
     const QByteArray expected = "Package: " + m_settings.packageName.toUtf8() + "\nVersion: " + *version + '\n';
     if (!control.ok || control.text != expected) {
         refuse(QStringLiteral("%1 is not version %2 of the package %3").arg(fileName, offered, m_settings.packageName));
@@ -248,11 +250,12 @@ int UpdatePackageInstaller::run(const QString& packagePath)
 
     // Never an older version over a newer one, nor the same again: an old signed package would bring back what
     // a later one fixed.
-    const Output status =
-        runTool(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), m_settings.packageName});
+    const Output status = runTool(QStringLiteral("dpkg-query"),
+                                  {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), m_settings.packageName});
     if (status.ok && status.text == "install ok installed") {
-        const Output installed = runTool(QStringLiteral("dpkg-query"),
-                                         {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), m_settings.packageName});
+        const Output installed =
+            runTool(QStringLiteral("dpkg-query"),
+                    {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), m_settings.packageName});
         if (!installed.ok || !isNewerVersion(QString::fromLatin1(installed.text.trimmed()), offered)) {
             refuse(QStringLiteral("version %1 is not newer than the installed %2")
                        .arg(offered, QString::fromLatin1(installed.text.trimmed())));
@@ -262,9 +265,8 @@ int UpdatePackageInstaller::run(const QString& packagePath)
 
     QProcess apt;
     apt.setProcessChannelMode(QProcess::ForwardedChannels);
-    apt.start(QStringLiteral("apt-get"),
-              {QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=300"), QStringLiteral("install"),
-               QStringLiteral("-y"), copy});
+    apt.start(QStringLiteral("apt-get"), {QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=300"),
+                                          QStringLiteral("install"), QStringLiteral("-y"), copy});
     apt.closeWriteChannel();
     if (!apt.waitForFinished(-1) || apt.exitStatus() != QProcess::NormalExit || apt.exitCode() != 0) {
         refuse(QStringLiteral("the package installer did not install %1").arg(fileName));

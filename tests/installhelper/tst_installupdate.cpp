@@ -74,7 +74,9 @@ void TestInstallUpdate::init()
     // The package installer records what it was asked and keeps the bytes of the package it was given; a
     // process of the user's may swap the user's own file meanwhile (swap-on-install names it).
     const QByteArray aptGet = "#!/bin/sh\n"
-                              "root='" + kRoot.toUtf8() + "'\n"
+                              "root='" +
+                              kRoot.toUtf8() +
+                              "'\n"
                               "if [ -f \"$root/swap-on-install\" ]; then\n"
                               "    printf 'swapped while installing' >\"$(cat \"$root/swap-on-install\")\"\n"
                               "fi\n"
@@ -82,7 +84,9 @@ void TestInstallUpdate::init()
                               "for last; do :; done\n"
                               "cp \"$last\" \"$root/installed.deb\"\n";
     const QByteArray dpkgQuery = "#!/bin/sh\n"
-                                 "root='" + kRoot.toUtf8() + "'\n"
+                                 "root='" +
+                                 kRoot.toUtf8() +
+                                 "'\n"
                                  "[ -f \"$root/installed-version\" ] || exit 1\n"
                                  "case \"$2\" in\n"
                                  "-f=\\${Status}) printf 'install ok installed' ;;\n"
@@ -106,13 +110,14 @@ QByteArray TestInstallUpdate::makePackage(const QByteArray& name, const QByteArr
     const QByteArray control = "Package: " + name + "\nVersion: " + version +
                                "\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n";
     if (!writeFile(tree.filePath(QStringLiteral("pkg/DEBIAN/control")), control) ||
-        !writeFile(tree.filePath(QStringLiteral("pkg/usr/share/") + QString::fromLatin1(name) +
-                                 QStringLiteral("/payload")),
-                   payload))
+        !writeFile(
+            tree.filePath(QStringLiteral("pkg/usr/share/") + QString::fromLatin1(name) + QStringLiteral("/payload")),
+            payload))
         return {};
     QProcess build;
-    build.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
-                                             tree.filePath(QStringLiteral("pkg")), tree.filePath(QStringLiteral("out.deb"))});
+    build.start(QStringLiteral("dpkg-deb"),
+                {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree.filePath(QStringLiteral("pkg")),
+                 tree.filePath(QStringLiteral("out.deb"))});
     if (!build.waitForFinished(30000) || build.exitCode() != 0)
         return {};
     return FileContent(tree.filePath(QStringLiteral("out.deb")));
@@ -212,9 +217,9 @@ void TestInstallUpdate::refuses()
         signatureText = m_key.signRelease(m_good, "Orvana", "2.74", "orvana-2.74.run", "--quiet");
         break;
     case Fault::InstallerKind:
-        signatureText = m_key.sign(m_good, false,
-                                   QStringLiteral("product:Orvana\tversion:2.74\tfile:%1\tparams:\tkind:installer")
-                                       .arg(kDebName));
+        signatureText =
+            m_key.sign(m_good, false,
+                       QStringLiteral("product:Orvana\tversion:2.74\tfile:%1\tparams:\tkind:installer").arg(kDebName));
         break;
     case Fault::SameVersion:
         QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), "2.74"));
