@@ -154,4 +154,11 @@ ORVANA_UPDATE_FOR=$HOME/.local/bin/orvana run_installer 0
 install_fake "$HOME/apps/orvana" 2.73
 ORVANA_UPDATE_FOR=$HOME/apps/orvana/bin/orvana run_installer 0
 [ "$("$HOME/apps/orvana/bin/orvana")" = "Orvana 2.74" ] || fail "the running copy in ~/apps/orvana was not updated"
+# A program run from its build tree is no installed copy: nothing goes into that tree, or anywhere else.
+mkdir -p "$HOME/src/build/bin"
+program 2.73 >"$HOME/src/build/bin/orvana"
+ORVANA_UPDATE_FOR=$HOME/src/build/bin/orvana run_installer 1
+[ ! -e "$HOME/src/build/lib" ] && [ "$(ls "$HOME/src/build")" = bin ] || fail "files were installed into a build tree"
+[ ! -e "$scratch/pkexec.args" ] || fail "the system's package was updated for a program run from its build tree"
+told "Orvana 2.74 was not installed"
 echo PASS

@@ -21,6 +21,7 @@ version=$(cat "$here/version")
 deb="$here/$(cat "$here/deb-name")"
 helper=${ORVANA_INSTALL_HELPER:-/usr/libexec/orvana/orvana-install-update}
 system_program=/usr/bin/orvana
+metainfo=share/metainfo/example.quillmere.Orvana.metainfo.xml
 
 tell() {
     echo "$1"
@@ -68,8 +69,7 @@ install_per_user() { # prefix
     flock 9
     # The version in place, as its desktop metadata gives it; looked at under the lock, so two installers do not
     # both pass the check.
-    refuse_downgrade "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
-        "$prefix/share/metainfo/example.quillmere.Orvana.metainfo.xml" 2>/dev/null | head -n 1)"
+    refuse_downgrade "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$prefix/$metainfo" 2>/dev/null | head -n 1)"
     # Every file beside its destination first, then renamed over it: a reader sees the old or the new file,
     # never half of one.
     (cd "$here/prefix" && find . -type d) | while IFS= read -r dir; do
@@ -114,7 +114,11 @@ elif [ -n "$running" ]; then
     if [ "$running" = "$system_program" ] && system_package_installed; then
         install_system_package
     else
-        install_per_user "$(cd "$(dirname "$running")/.." && pwd -P)"
+        prefix=$(cd "$(dirname "$running")/.." && pwd -P)
+        # An installed copy has its desktop metadata beside it; a program run from its build tree has none, and
+        # its tree is no place for an install.
+        [ -f "$prefix/$metainfo" ] || not_installed "$running is not an installed Orvana."
+        install_per_user "$prefix"
     fi
 elif [ -x "${HOME:?}/.local/bin/orvana" ]; then
     install_per_user "$HOME/.local"
