@@ -35,7 +35,9 @@ if(NOT rc EQUAL 0)
 endif()
 set(expected ./usr/bin/orvana ./usr/share/applications/${APP_ID}.desktop ./usr/share/doc/orvana/copyright
   ./usr/share/doc/orvana/changelog.gz ./usr/share/man/man1/orvana.1.gz
-  ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+  ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  ./usr/libexec/orvana/orvana-install-update ./usr/share/orvana/update-keys.pub
+  ./usr/share/polkit-1/actions/${APP_ID}.install-update.policy)
 string(REPLACE "," ";" sizes "${SIZES}")
 foreach(size ${sizes})
   list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)

@@ -92,22 +92,25 @@ fi
 (cd "$build_dir" && cpack -G DEB -B "$work/cpack" >/dev/null)
 deb=$(cd "$work/cpack" && ls orvana_"$version"_*.deb)
 
-# The installer: the per-user install tree, the .deb and the script that puts either in place.
-mkdir -p "$work/archive"
-cmake --install "$build_dir" --prefix "$work/archive/prefix" >/dev/null
-cp "$source_dir/tools/installer/install.sh" "$work/archive/"
-cp "$work/cpack/$deb" "$work/archive/"
-echo "$version" >"$work/archive/version"
-echo "$deb" >"$work/archive/deb-name"
-makeself --nox11 --quiet --sha256 "$work/archive" "$work/$installer" "$product $version" ./install.sh >/dev/null
-
 # Signed for exactly what the page offers: the update check compares the trusted comment with the page.
 sign() { # file, client-side name, run parameters
     minisign -S -s "$secret_key" -m "$1" -x "$1.minisig" \
         -t "$(printf 'product:%s\tversion:%s\tfile:%s\tparams:%s' "$product" "$version" "$2" "$3")" >/dev/null
 }
-sign "$work/$installer" "$installer" "$run_parameters"
+# The package is signed before it goes into the installer: the system's root helper installs it only with its
+# signature.
 sign "$work/cpack/$deb" "$deb" ""
+
+# The installer: the per-user install tree, the .deb with its signature and the script that puts either in place.
+mkdir -p "$work/archive"
+cmake --install "$build_dir" --prefix "$work/archive/prefix" >/dev/null
+cp "$source_dir/tools/installer/install.sh" "$work/archive/"
+cp "$work/cpack/$deb" "$work/cpack/$deb.minisig" "$work/archive/"
+echo "$version" >"$work/archive/version"
+echo "$deb" >"$work/archive/deb-name"
+makeself --nox11 --quiet --sha256 "$work/archive" "$work/$installer" "$product $version" ./install.sh >/dev/null
+
+sign "$work/$installer" "$installer" "$run_parameters"
 
 # The update page.
 page_name=${page_url##*/}

@@ -105,7 +105,7 @@ struct WebUpdateHandlers {
 // then OnDownloadError or OnNoUpdateFound, or else updateAvailable, beforeShowInfo, the information dialog,
 // OnAfterShowInfo, clientFileName, clientFileExists (a file at the path), OnBeforeDownload, OnAfterDownload or
 // OnDownloadError, and OnVerificationFailed and OnCannotExecute for a file not started; OnDownload after each
-// block read.
+// block read. A started file that fails reports OnUpdateFailed when it ends.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -156,6 +156,9 @@ signals:
     void OnVerificationFailed(const QString& FileName);
     // The downloaded file was not started: no key, a missing or wrong signature, or the system refused it.
     void OnCannotExecute(const QString& FileName);
+    // The started file has ended with a failure status: its exit status, or 128 plus the signal that ended it. It
+    // runs on its own, so this comes whenever it ends, after the check's finished.
+    void OnUpdateFailed(const QString& FileName, int ExitStatus);
 };
 
 } // namespace orvana

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace orvana;
@@ -115,6 +117,9 @@ public:
                 [this](const QString& fileName) { add(QStringLiteral("VerificationFailed ") + fileName); });
         connect(&update, &WebUpdate::OnCannotExecute, this,
                 [this](const QString& fileName) { add(QStringLiteral("CannotExecute ") + fileName); });
+        connect(&update, &WebUpdate::OnUpdateFailed, this, [this](const QString& fileName, int status) {
+            add(QStringLiteral("UpdateFailed %1 %2").arg(fileName).arg(status));
+        });
     }
 
     QStringList events;
@@ -259,6 +264,7 @@ private slots:
     void cancelEndsTheCheckAtOnce_data();
     void cancelEndsTheCheckAtOnce();
     void startedProgramIsCollected();
+    void installerUnpacksPrivatelyAndItsFailureIsReported();
 
 private:
     std::unique_ptr<NetworkWebUpdate> makeUpdate(int idleTimeoutMs = 5000, int maxRedirections = 10,
@@ -1226,16 +1232,17 @@ void TestWebUpdate::leftoversDoNotBlock()
                           QStringLiteral("BeforeDownload ") + final, QStringLiteral("AfterDownload ") + final}));
     QVERIFY(!QFileInfo(final).isSymLink());
     QCOMPARE(test::FileContent(final), kScript);
-    // The file a link pointed to is untouched; what earlier checks left is gone, only the new installer stays.
+    // The file a link pointed to is untouched; what earlier checks left is gone, only the new installer stays
+    // (beside the folder the installer unpacks itself in).
     QCOMPARE(test::FileContent(victim), QByteArray("precious"));
     const auto entries = [&] { return folderEntries(folder); };
-    QCOMPARE(entries(), QStringList{QStringLiteral("setup.sh")});
+    QCOMPARE(entries(), QStringList({QStringLiteral("setup.sh"), QStringLiteral("work")}));
 
     // The installer kept after that update does not stop the next one either.
     log.events.clear();
     QCOMPARE(runCheck(update), kDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("AfterDownload ") + final);
-    QCOMPARE(entries(), QStringList{QStringLiteral("setup.sh")});
+    QCOMPARE(entries(), QStringList({QStringLiteral("setup.sh"), QStringLiteral("work")}));
     QCOMPARE(test::FileContent(victim), QByteArray("precious"));
 }
 
@@ -1535,6 +1542,76 @@ void TestWebUpdate::startedProgramIsCollected()
     QCOMPARE(::getsid(pid_t(slow)), pid_t(slow));
     ::kill(pid_t(slow), SIGKILL);
     QCOMPARE(::waitpid(pid_t(slow), nullptr, 0), pid_t(slow));
+#endif
+}
+
+void TestWebUpdate::installerUnpacksPrivatelyAndItsFailureIsReported()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The self-extracting installer is made for POSIX systems");
+#else
+    // A real self-extracting installer, as tools/release.sh makes them, whose script writes down where it was
+    // unpacked and what it was told, then fails.
+    const QTemporaryDir build;
+    QVERIFY(QDir().mkpath(build.filePath(QStringLiteral("archive"))));
+    const QString script = build.filePath(QStringLiteral("archive/install.sh"));
+    QFile scriptFile(script);
+    QVERIFY(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("#!/bin/sh\n{ pwd; printf '%s\\n' \"$TMPDIR\" \"$ORVANA_UPDATE_FOR\"; } >\"$1\"\nexit 3\n");
+    scriptFile.close();
+    QVERIFY(scriptFile.setPermissions(scriptFile.permissions() | QFile::ExeOwner));
+    const QString installerPath = build.filePath(QStringLiteral("setup.run"));
+    QProcess makeself;
+    makeself.start(QStringLiteral("makeself"),
+                   {QStringLiteral("--nox11"), QStringLiteral("--quiet"), build.filePath(QStringLiteral("archive")),
+                    installerPath, QStringLiteral("Orvana"), QStringLiteral("./install.sh")});
+    QVERIFY2(makeself.waitForFinished(30000) && makeself.exitCode() == 0, "makeself could not make the installer");
+    const QByteArray installer = test::FileContent(installerPath);
+
+    const QTemporaryDir cache;
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const auto restore = qScopeGuard([&] {
+        if (savedCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", savedCache);
+    });
+    const QString report = m_target->filePath(QStringLiteral("report"));
+    Page page;
+    page.runParameters = "--quiet " + report.toUtf8();
+    serveSite(page, installer);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    QCOMPARE(runCheck(*update), kDownloaded);
+
+    // Its failure reaches whoever listens, once it has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(log.events.constLast(), QStringLiteral("UpdateFailed %1 3").arg(target()), 20000);
+    QCOMPARE(log.events.count(QStringLiteral("UpdateFailed %1 3").arg(target())), 1);
+
+    // Unpacked in a folder of the user's own, not in the shared /tmp under a name another user can take first.
+    const QStringList told = QString::fromLocal8Bit(test::FileContent(report)).split(u'\n');
+    QCOMPARE(told.size(), 4);
+    const QString work =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates/work");
+    QVERIFY2(work.startsWith(cache.path() + u'/'), qPrintable(work));
+    QCOMPARE(told.at(1), work);
+    QVERIFY2(told.at(0).startsWith(work + u'/'), qPrintable(told.at(0)));
+    QCOMPARE(QFileInfo(work).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFileInfo(work).ownerId(), ::geteuid());
+    // And told which copy of the program is to be updated: the one running.
+    QCOMPARE(told.at(2), QCoreApplication::applicationFilePath());
+
+    // One that succeeds reports nothing, however long after its end.
+    const QString marker = m_target->filePath(QStringLiteral("marker"));
+    page.runParameters = marker.toUtf8() + " started";
+    serveSite(page);
+    QVERIFY(QFile::remove(target()));
+    QCOMPARE(runCheck(*update), kDownloaded);
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
+    QTest::qWait(1000);
+    QCOMPARE(log.events.filter(QStringLiteral("UpdateFailed")).size(), 1);
 #endif
 }
 

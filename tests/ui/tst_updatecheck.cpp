@@ -123,9 +123,19 @@ private slots:
     void messageShownDuringCheckThenMainRecomputes();
     void secondClickWhileRunningIsRefused();
     void cancelledCheckShowsNothingMore();
+    void failedInstallerIsReported();
 
 private:
-    enum class Site { Normal, ClosedPort, NoContentLength, WrongSignature, OtherOffer, ExistingFile, NotRunnable };
+    enum class Site {
+        Normal,
+        ClosedPort,
+        NoContentLength,
+        WrongSignature,
+        OtherOffer,
+        ExistingFile,
+        NotRunnable,
+        FailingInstaller
+    };
     void serve(const QByteArray& version, Site site);
     void clickCheckForUpdates();
     // Clicks "Check for updates" and waits for the check to end.
@@ -193,7 +203,9 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     m_form->setWebUpdateOptions(options);
 
     m_server->setBody("/update.htm", updatePage(version, marker().toUtf8() + " started"));
-    const QByteArray content = site == Site::NotRunnable ? kNotRunnable : kScript;
+    const QByteArray content = site == Site::NotRunnable        ? kNotRunnable
+                               : site == Site::FailingInstaller ? kScript + "exit 4\n"
+                                                                : kScript;
     TestHttpServer::Response file;
     file.body = content;
     file.sendContentLength = site != Site::NoContentLength;
@@ -535,6 +547,29 @@ void TestUpdateCheck::cancelledCheckShowsNothingMore()
     QTest::qWait(300);
     QVERIFY(fakes.boxes().takeRequests().isEmpty());
     QCOMPARE(finished.size(), 1);
+}
+
+void TestUpdateCheck::failedInstallerIsReported()
+{
+    serve(kNewer, Site::FailingInstaller);
+    for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok})
+        fakes.boxes().setNextAnswer(answer);
+    Watcher answerDialog([] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return false;
+        QTest::keyClick(d, Qt::Key_Return);
+        return true;
+    });
+    checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
+
+    // The installer runs on after the check has ended; when it fails, the user hears of it.
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown << describe(fakes.boxes().takeRequests()), shown.size() == 4), 10000);
+    QCOMPARE(shown.at(2), box(Kind::Information, kDownloaded));
+    QCOMPARE(shown.at(3),
+             box(Kind::Error, QStringLiteral("The update was not installed: its installer ended with status 4.")));
 }
 
 QTEST_MAIN(TestUpdateCheck)

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -29,13 +30,13 @@ constexpr int kPollMs = 250;
 DetachedStart::DetachedStart(QObject* parent) : QObject(parent)
 {
     m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &DetachedStart::collect);
+    connect(&m_poll, &QTimer::timeout, this, [this] { collect(); });
 }
 
 DetachedStart::~DetachedStart()
 {
-    // Whatever has ended by now is collected; the rest is left to the system.
-    collect();
+    // Whatever has ended by now is collected, with nobody left to tell; the rest is left to the system.
+    collect(false);
 }
 
 #ifdef ORVANA_SPAWN_DETACHED
@@ -44,7 +45,7 @@ DetachedStart::~DetachedStart()
 // milliseconds the user waits for, at the very end of an update. posix_spawn shares the memory until the program
 // is running, reports a program that could not be run, and a session of its own detaches it as well. The
 // program stays a child of this process, though, so it is collected here when it ends.
-qint64 DetachedStart::start(const QString& program, const QStringList& arguments)
+qint64 DetachedStart::start(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     QByteArrayList words{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -53,6 +54,13 @@ qint64 DetachedStart::start(const QString& program, const QStringList& arguments
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    QByteArrayList variables;
+    for (const QString& variable : environment)
+        variables.append(variable.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     // The program starts with no signal blocked and the default answer to a broken pipe, whatever this
     // process chose for itself.
@@ -66,7 +74,8 @@ qint64 DetachedStart::start(const QString& program, const QStringList& arguments
     posix_spawnattr_setsigdefault(&attributes, &blocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv.front(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv.front(), nullptr, &attributes, argv.data(),
+                                  environment.isEmpty() ? environ : envp.data());
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
         return 0;
@@ -75,30 +84,45 @@ qint64 DetachedStart::start(const QString& program, const QStringList& arguments
     return pid;
 }
 
-void DetachedStart::collect()
+void DetachedStart::collect(bool report)
 {
-    m_children.removeIf([](qint64 pid) {
+    QList<std::pair<qint64, int>> ended;
+    m_children.removeIf([&ended](qint64 pid) {
         int result = 0;
+        int status = 0;
         do {
-            result = ::waitpid(pid_t(pid), nullptr, WNOHANG);
+            result = ::waitpid(pid_t(pid), &status, WNOHANG);
         } while (result < 0 && errno == EINTR);
-        // Ended and collected, or no child of ours any more (collected elsewhere): either way done with.
+        if (result == pid_t(pid))
+            ended.append({pid, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)});
+        // Ended and collected, or no child of ours any more (collected elsewhere, how it ended unknown): either way
+        // done with.
         return result != 0;
     });
     if (m_children.isEmpty())
         m_poll.stop();
+    // Told only now: whoever hears of it may start another program.
+    if (report) {
+        for (const auto& [pid, status] : ended)
+            emit this->ended(pid, status);
+    }
 }
 
 #else
 
-qint64 DetachedStart::start(const QString& program, const QStringList& arguments)
+qint64 DetachedStart::start(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
+    // QProcess's own detached start leaves nothing to collect, and so nothing to learn of how the program ended.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!environment.isEmpty())
+        process.setEnvironment(environment);
     qint64 pid = 0;
-    // QProcess's own detached start leaves nothing to collect.
-    return QProcess::startDetached(program, arguments, QString(), &pid) ? qMax<qint64>(pid, 1) : 0;
+    return process.startDetached(&pid) ? qMax<qint64>(pid, 1) : 0;
 }
 
-void DetachedStart::collect() {}
+void DetachedStart::collect(bool) {}
 
 #endif
 

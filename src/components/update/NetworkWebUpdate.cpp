@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -25,9 +26,35 @@
 
 namespace orvana {
 
+namespace {
+
+// Makes the folder when it is missing (its parent must exist) and closes it to everybody else; false unless it
+// is then a real folder of this user's that nobody else may enter.
+bool makePrivate(const QString& folder)
+{
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QDir().mkdir(folder, ownerOnly);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::geteuid())
+        return false;
+#endif
+    return info.permissions() == (ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser) ||
+           QFile::setPermissions(folder, ownerOnly);
+}
+
+} // namespace
+
 NetworkWebUpdate::NetworkWebUpdate(const WebUpdateOptions& options, QObject* parent)
     : WebUpdate(options, parent), m_options(options), m_verifier(options.publicKey)
 {
+    connect(&m_starter, &DetachedStart::ended, this, [this](qint64 pid, int status) {
+        const QString fileName = m_started.take(pid);
+        if (status != 0)
+            emit OnUpdateFailed(fileName, status);
+    });
 }
 
 NetworkWebUpdate::~NetworkWebUpdate()
@@ -326,8 +353,21 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QBy
     // A file that cannot be made executable cannot start: a failed start.
     if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
         return Start::Failed;
-    return m_starter.start(fileName, QProcess::splitCommand(m_values.RunParameters)) != 0 ? Start::Started
-                                                                                          : Start::Failed;
+    // An installer unpacks itself under TMPDIR. The shared /tmp would do for it only under a name no other user
+    // can guess and take first, so it gets a folder of this user's own.
+    const QString work = workFolder();
+    if (work.isEmpty())
+        return Start::Failed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), work);
+    // The copy to update is the one running, wherever it is installed.
+    environment.insert(QStringLiteral("ORVANA_UPDATE_FOR"), QCoreApplication::applicationFilePath());
+    const qint64 pid =
+        m_starter.start(fileName, QProcess::splitCommand(m_values.RunParameters), environment.toStringList());
+    if (pid == 0)
+        return Start::Failed;
+    m_started.insert(pid, fileName);
+    return Start::Started;
 }
 
 void NetworkWebUpdate::afterStart(Start start)
@@ -388,21 +428,17 @@ QString NetworkWebUpdate::privateFolder() const
         !m_options.privateFolder.isEmpty()
             ? m_options.privateFolder
             : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QDir().mkpath(QFileInfo(folder).absolutePath());
-    QDir().mkdir(folder, ownerOnly);
-    // Used only when it is a real folder of this user's, closed to everybody else.
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.isSymLink())
+    return makePrivate(folder) ? folder : QString();
+}
+
+QString NetworkWebUpdate::workFolder() const
+{
+    const QString parent = privateFolder();
+    if (parent.isEmpty())
         return {};
-#ifdef Q_OS_UNIX
-    if (info.ownerId() != ::geteuid())
-        return {};
-#endif
-    if (info.permissions() != (ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser) &&
-        !QFile::setPermissions(folder, ownerOnly))
-        return {};
-    return folder;
+    const QString folder = parent + QStringLiteral("/work");
+    return makePrivate(folder) ? folder : QString();
 }
 
 } // namespace orvana

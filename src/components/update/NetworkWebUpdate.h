@@ -5,6 +5,7 @@
 #include "components/update/MinisignVerifier.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -60,6 +61,8 @@ private:
     std::optional<QString> targetPath(const QString& clientFileName) const;
     // Where the file goes when TargetFolder does not exist; empty when that folder cannot be made private.
     QString privateFolder() const;
+    // The started file's TMPDIR, a folder inside the private one; empty when it cannot be made private.
+    QString workFolder() const;
     static void removeLeftovers(const QString& folder);
     QUrl resolve(const QString& address) const;
     UpdateTransfer& transfer();
@@ -81,6 +84,8 @@ private:
     UpdateTransfer* m_transfer = nullptr;
     QPointer<UpdateInfoDialog> m_dialog;
     DetachedStart m_starter;
+    // The files started and still running, by process id.
+    QHash<qint64, QString> m_started;
 };
 
 } // namespace orvana

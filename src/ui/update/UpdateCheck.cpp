@@ -68,6 +68,8 @@ void UpdateCheck::createWebUpdate1()
     connect(update, &WebUpdate::OnVerificationFailed, this, guarded(&UpdateCheck::mxWebUpdate1VerificationFailed));
     connect(update, &WebUpdate::OnCannotExecute, this, guarded(&UpdateCheck::mxWebUpdate1CannotExecute));
     connect(update, &WebUpdate::OnDownloadError, this, guarded(&UpdateCheck::mxWebUpdate1DownloadError));
+    // Comes whenever the started installer ends, long after the check.
+    connect(update, &WebUpdate::OnUpdateFailed, this, guarded(&UpdateCheck::mxWebUpdate1UpdateFailed));
     // However the check ended (cancelled, say), the checking window does not stay.
     connect(update, &WebUpdate::finished, this, [this] { closeFormMessage(); });
 
@@ -149,6 +151,14 @@ void UpdateCheck::mxWebUpdate1CannotExecute(const QString& /*FileName*/)
     if (m_verificationFailed)
         return;
     m_services.boxes().error(m_window, QStringLiteral("The downloaded update could not be started."));
+}
+
+void UpdateCheck::mxWebUpdate1UpdateFailed(const QString& /*FileName*/, int ExitStatus)
+{
+    // The installer says why where it can (a notification, its output); this box makes sure the user knows that
+    // the version in use is still the old one.
+    m_services.boxes().error(
+        m_window, QStringLiteral("The update was not installed: its installer ended with status %1.").arg(ExitStatus));
 }
 
 void UpdateCheck::mxWebUpdate1DownloadError()

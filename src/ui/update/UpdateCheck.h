@@ -45,6 +45,7 @@ private:
     void mxWebUpdate1AfterDownload(const QString& FileName);
     void mxWebUpdate1VerificationFailed(const QString& FileName);
     void mxWebUpdate1CannotExecute(const QString& FileName);
+    void mxWebUpdate1UpdateFailed(const QString& FileName, int ExitStatus);
     void mxWebUpdate1DownloadError();
 
     Services& m_services;

@@ -1,0 +1,267 @@
+// The root helper that installs a new version of the system's package, built with folders of this test's own:
+// its trusted keys, its root-owned spool, and stand-ins for apt-get and dpkg-query first on its PATH. Packages
+// are real ones made with dpkg-deb, signed with minisign.
+#include "support/MinisignKey.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using orvana::test::FileContent;
+using orvana::test::MinisignKey;
+
+namespace {
+
+const QString kRoot = QStringLiteral(ORVANA_TEST_HELPER_ROOT);
+const QString kDebName = QStringLiteral("orvana_2.74_all.deb");
+
+bool writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return permissions == QFile::Permissions() || file.setPermissions(permissions);
+}
+
+} // namespace
+
+class TestInstallUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void installsTheCopyItVerified();
+    void refuses_data();
+    void refuses();
+
+private:
+    // A real Debian package of the given name and version holding one file with payload.
+    QByteArray makePackage(const QByteArray& name, const QByteArray& version, const QByteArray& payload);
+    // Places package and signature in the user's folder as the installer leaves them, and runs the helper.
+    int runHelper(const QString& packagePath);
+    QStringList spoolLeftovers() const;
+
+    MinisignKey m_key;
+    MinisignKey m_otherKey;
+    QTemporaryDir m_user;
+    QByteArray m_good;
+    QByteArray m_goodSignature;
+    QString m_output;
+};
+
+void TestInstallUpdate::initTestCase()
+{
+    QVERIFY(m_key.isValid());
+    QVERIFY(m_otherKey.isValid());
+    QVERIFY(m_user.isValid());
+    m_good = makePackage("orvana", "2.74", "Orvana 2.74");
+    QVERIFY(!m_good.isEmpty());
+    m_goodSignature = m_key.signRelease(m_good, "Orvana", "2.74", kDebName.toUtf8(), "");
+    QVERIFY(!m_goodSignature.isEmpty());
+}
+
+void TestInstallUpdate::init()
+{
+    QDir(kRoot).removeRecursively();
+    QVERIFY(QDir().mkpath(kRoot + QStringLiteral("/tools")));
+    QVERIFY(writeFile(kRoot + QStringLiteral("/update-keys.pub"),
+                      "untrusted comment: the releases' key\n" + m_key.publicKeyLine().toLatin1() + '\n'));
+    // The package installer records what it was asked and keeps the bytes of the package it was given; a
+    // process of the user's may swap the user's own file meanwhile (swap-on-install names it).
+    const QByteArray aptGet = "#!/bin/sh\n"
+                              "root='" +
+                              kRoot.toUtf8() +
+                              "'\n"
+                              "if [ -f \"$root/swap-on-install\" ]; then\n"
+                              "    printf 'swapped while installing' >\"$(cat \"$root/swap-on-install\")\"\n"
+                              "fi\n"
+                              "echo \"$@\" >\"$root/apt-get.args\"\n"
+                              "for last; do :; done\n"
+                              "cp \"$last\" \"$root/installed.deb\"\n";
+    const QByteArray dpkgQuery = "#!/bin/sh\n"
+                                 "root='" +
+                                 kRoot.toUtf8() +
+                                 "'\n"
+                                 "[ -f \"$root/installed-version\" ] || exit 1\n"
+                                 "case \"$2\" in\n"
+                                 "-f=\\${Status}) printf 'install ok installed' ;;\n"
+                                 "-f=\\${Version}) cat \"$root/installed-version\" ;;\n"
+                                 "*) exit 2 ;;\n"
+                                 "esac\n";
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QVERIFY(writeFile(kRoot + QStringLiteral("/tools/apt-get"), aptGet, executable));
+    QVERIFY(writeFile(kRoot + QStringLiteral("/tools/dpkg-query"), dpkgQuery, executable));
+    QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), "2.73"));
+    for (const QString& name : QDir(m_user.path()).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY(QFile::remove(m_user.filePath(name)));
+}
+
+QByteArray TestInstallUpdate::makePackage(const QByteArray& name, const QByteArray& version, const QByteArray& payload)
+{
+    QTemporaryDir tree;
+    if (!QDir().mkpath(tree.filePath(QStringLiteral("pkg/DEBIAN"))) ||
+        !QDir().mkpath(tree.filePath(QStringLiteral("pkg/usr/share/") + QString::fromLatin1(name))))
+        return {};
+    const QByteArray control = "Package: " + name + "\nVersion: " + version +
+                               "\nArchitecture: all\nMaintainer: Test <test@example.org>\nDescription: test\n";
+    if (!writeFile(tree.filePath(QStringLiteral("pkg/DEBIAN/control")), control) ||
+        !writeFile(
+            tree.filePath(QStringLiteral("pkg/usr/share/") + QString::fromLatin1(name) + QStringLiteral("/payload")),
+            payload))
+        return {};
+    QProcess build;
+    build.start(QStringLiteral("dpkg-deb"),
+                {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree.filePath(QStringLiteral("pkg")),
+                 tree.filePath(QStringLiteral("out.deb"))});
+    if (!build.waitForFinished(30000) || build.exitCode() != 0)
+        return {};
+    return FileContent(tree.filePath(QStringLiteral("out.deb")));
+}
+
+int TestInstallUpdate::runHelper(const QString& packagePath)
+{
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(ORVANA_TEST_HELPER), {packagePath});
+    if (!helper.waitForFinished(60000))
+        return -1;
+    m_output = QString::fromLocal8Bit(helper.readAll());
+    return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+}
+
+QStringList TestInstallUpdate::spoolLeftovers() const
+{
+    return QDir(kRoot + QStringLiteral("/spool")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+void TestInstallUpdate::installsTheCopyItVerified()
+{
+    const QString package = m_user.filePath(kDebName);
+    QVERIFY(writeFile(package, m_good));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), m_goodSignature));
+    // Once the helper has its copy, the user's file may change as it likes.
+    QVERIFY(writeFile(kRoot + QStringLiteral("/swap-on-install"), package.toUtf8()));
+
+    QCOMPARE(runHelper(package), 0);
+    const QString args = QString::fromUtf8(FileContent(kRoot + QStringLiteral("/apt-get.args"))).trimmed();
+    const QString spool = kRoot + QStringLiteral("/spool/");
+    QVERIFY2(args.startsWith(QStringLiteral("-o DPkg::Lock::Timeout=300 install -y ") + spool), qPrintable(args));
+    QVERIFY2(args.endsWith(u'/' + kDebName), qPrintable(args));
+    QCOMPARE(FileContent(package), QByteArray("swapped while installing"));
+    QCOMPARE(FileContent(kRoot + QStringLiteral("/installed.deb")), m_good);
+    // The spool is root's alone, and the copy does not stay in it.
+    QCOMPARE(QFile::permissions(spool) & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+             QFile::Permissions());
+    QCOMPARE(spoolLeftovers(), QStringList());
+}
+
+enum class Fault {
+    SwappedBeforeCopy,
+    PackageIsLink,
+    SignatureIsLink,
+    NoSignature,
+    UnknownKey,
+    OtherProduct,
+    OtherFileName,
+    InstallerKind,
+    SameVersion,
+    OlderVersion,
+    ControlVersionDiffers,
+    OtherPackage,
+};
+
+void TestInstallUpdate::refuses_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("package swapped before the copy") << Fault::SwappedBeforeCopy << "not signed by a key";
+    QTest::newRow("package is a link") << Fault::PackageIsLink << "no plain file";
+    QTest::newRow("signature is a link") << Fault::SignatureIsLink << "no plain file";
+    QTest::newRow("no signature") << Fault::NoSignature << "no plain file";
+    QTest::newRow("signed by an unknown key") << Fault::UnknownKey << "not signed by a key";
+    QTest::newRow("signed for another product") << Fault::OtherProduct << "not for this package";
+    QTest::newRow("signed under another file name") << Fault::OtherFileName << "not for this package";
+    QTest::newRow("signed as the installer") << Fault::InstallerKind << "not for this package";
+    QTest::newRow("same version as installed") << Fault::SameVersion << "not newer";
+    QTest::newRow("older than installed") << Fault::OlderVersion << "not newer";
+    QTest::newRow("package of another version") << Fault::ControlVersionDiffers << "is not version 2.74";
+    QTest::newRow("another package") << Fault::OtherPackage << "is not version 2.74";
+}
+
+void TestInstallUpdate::refuses()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, reason);
+    const QString package = m_user.filePath(kDebName);
+    const QString signature = package + QStringLiteral(".minisig");
+    QByteArray content = m_good;
+    QByteArray signatureText = m_goodSignature;
+    const QByteArray name = kDebName.toUtf8();
+    switch (fault) {
+    case Fault::SwappedBeforeCopy:
+        // While the password prompt was up, a process of the user's put its own package in place.
+        content = makePackage("orvana", "2.74", "not from the maker");
+        break;
+    case Fault::UnknownKey:
+        signatureText = m_otherKey.signRelease(m_good, "Orvana", "2.74", name, "");
+        break;
+    case Fault::OtherProduct:
+        signatureText = m_key.signRelease(m_good, "Quillnote", "2.74", name, "");
+        break;
+    case Fault::OtherFileName:
+        signatureText = m_key.signRelease(m_good, "Orvana", "2.74", "orvana-2.74.run", "--quiet");
+        break;
+    case Fault::InstallerKind:
+        signatureText =
+            m_key.sign(m_good, false,
+                       QStringLiteral("product:Orvana\tversion:2.74\tfile:%1\tparams:\tkind:installer").arg(kDebName));
+        break;
+    case Fault::SameVersion:
+        QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), "2.74"));
+        break;
+    case Fault::OlderVersion:
+        QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), "2.75"));
+        break;
+    case Fault::ControlVersionDiffers:
+        content = makePackage("orvana", "2.73", "Orvana 2.73");
+        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "");
+        break;
+    case Fault::OtherPackage:
+        content = makePackage("quillnote", "2.74", "Quillnote 2.74");
+        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "");
+        break;
+    default:
+        break;
+    }
+    QVERIFY(!content.isEmpty());
+    QVERIFY(!signatureText.isEmpty());
+
+    const QString elsewhere = m_user.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (fault == Fault::PackageIsLink) {
+        QVERIFY(writeFile(elsewhere + u'/' + kDebName, content));
+        QVERIFY(QFile::link(elsewhere + u'/' + kDebName, package));
+    } else {
+        QVERIFY(writeFile(package, content));
+    }
+    if (fault == Fault::SignatureIsLink) {
+        QVERIFY(writeFile(elsewhere + QStringLiteral("/signature"), signatureText));
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/signature"), signature));
+    } else if (fault != Fault::NoSignature) {
+        QVERIFY(writeFile(signature, signatureText));
+    }
+
+    QCOMPARE(runHelper(package), 1);
+    QVERIFY2(m_output.contains(reason), qPrintable(m_output));
+    QVERIFY2(!QFile::exists(kRoot + QStringLiteral("/apt-get.args")), "the package installer was started");
+    QCOMPARE(spoolLeftovers(), QStringList());
+    QDir(elsewhere).removeRecursively();
+}
+
+QTEST_GUILESS_MAIN(TestInstallUpdate)
+#include "tst_installupdate.moc"
