@@ -29,5 +29,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Another apt (an unattended upgrade, a software centre) may hold the lock for a while: wait for it up to
+# five minutes rather than fail at once.
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+  "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"
