@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-qpa-plugins libqt6svg6 libgl-dev
+  qt6-qpa-plugins libqt6svg6 libgl-dev libx11-dev
   libsodium-dev libssl-dev minisign libbenchmark-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
