@@ -42,6 +42,19 @@ foreach(needed "<release version=\"${VERSION}\"" "<content_rating type=\"oars-1.
   endif()
 endforeach()
 
+# The screenshot's size as the metadata gives it is that of the window's picture tools/screenshots.sh takes
+# (docs/main-window.png is one), read from the PNG header.
+string(REGEX MATCH "<image type=\"source\" width=\"([0-9]+)\" height=\"([0-9]+)\"" image "${meta}")
+set(announced "${CMAKE_MATCH_1} x ${CMAKE_MATCH_2}")
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../docs/main-window.png header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 32 8 width_hex)
+string(SUBSTRING "${header}" 40 8 height_hex)
+math(EXPR width "0x${width_hex}")
+math(EXPR height "0x${height_hex}")
+if(NOT announced STREQUAL "${width} x ${height}")
+  message(FATAL_ERROR "the metadata announces a ${announced} screenshot, the window's picture is ${width} x ${height}")
+endif()
+
 set(icons ${root}/share/icons/hicolor)
 expect_file(${icons}/scalable/apps/${APP_ID}.svg)
 string(REPLACE "," ";" sizes "${SIZES}")

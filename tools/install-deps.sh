@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-qpa-plugins libqt6svg6 libgl-dev
+  qt6-qpa-plugins libqt6svg6 libgl-dev libx11-dev
   libsodium-dev libssl-dev minisign libbenchmark-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer
@@ -29,5 +29,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 || "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Another apt (an unattended upgrade, a software centre) may hold the lock for a while: wait for it up to
+# five minutes rather than fail at once.
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+  "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -2,13 +2,16 @@
 
 #include "OrvanaConfig.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace orvana {
 
@@ -61,6 +64,34 @@ inline void refuseUnknownOptions(const QCoreApplication& app)
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
+}
+
+// A start with no display to open the window on ends here, with exit code 1 and the reason on standard
+// error. The options are read first all the same, on Qt's display-less "minimal" platform: an unknown
+// option is named as on any start, and --help-all lists Qt's options too.
+inline int refuseStartWithoutDisplay(int argc, char* argv[], const QString& reason)
+{
+    std::vector<char*> arguments;
+    char name[] = "orvana";
+    arguments.push_back(name); // the usage line names the program as a user types it
+    for (int i = 1; i < argc; ++i) {
+        // A -platform given here would win over the display-less one.
+        const char* arg = argv[i];
+        if ((std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "--platform") == 0) && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    // Nothing the platform may say while it starts (XDG_RUNTIME_DIR, fonts) helps a user without a display.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QApplication app(count, arguments.data());
+    refuseUnknownOptions(app);
+    std::fputs(qPrintable(reason + QLatin1Char('\n')), stderr);
+    return 1;
 }
 
 // The desktop entry's id, by which a Wayland compositor matches the windows with the entry's name and

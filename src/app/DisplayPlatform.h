@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
 #include <QtGlobal>
 
 namespace orvana {
@@ -33,6 +35,83 @@ inline bool chooseBeforeStart()
 {
     const QByteArray platform = preferred({qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")});
     return !platform.isEmpty() && qputenv("QT_QPA_PLATFORM", platform);
+}
+
+// What the command line says about the display: Qt's own -platform and -display options, which the
+// application object would take and which win over the environment.
+struct Arguments {
+    QByteArray platform;
+    bool display = false;
+};
+
+inline Arguments scanArguments(int argc, char* argv[])
+{
+    Arguments found;
+    for (int i = 1; i < argc; ++i) {
+        QByteArray arg(argv[i]);
+        if (arg.startsWith("--"))
+            arg.remove(0, 1); // Qt takes its options with one dash or two
+        if (arg == "-platform" && i + 1 < argc)
+            found.platform = argv[++i];
+        else if (arg == "-display" && i + 1 < argc)
+            found.display = !QByteArray(argv[++i]).isEmpty();
+    }
+    return found;
+}
+
+// Why no window can be opened, as one line that names the missing variable and what to do; empty when the
+// platform Qt is going to use has its display, or needs none (offscreen, a frame buffer, VNC). Without this
+// check Qt ends the process with abort() and a hint to reinstall the program.
+inline QString missingDisplay(const Environment& env, const Arguments& args)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    const QByteArray chosen = !args.platform.isEmpty() ? args.platform : env.qpaPlatform;
+    if (chosen.isEmpty()) {
+        if (!env.x11Display.isEmpty() || !env.waylandDisplay.isEmpty() || args.display)
+            return {};
+        return QStringLiteral("orvana: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
+                              "is set. Start Orvana in a desktop session, or set DISPLAY (X11, e.g. DISPLAY=:0) "
+                              "or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).");
+    }
+    // Qt tries the platforms of a list such as "wayland;xcb" in turn; each may carry options after a colon.
+    bool wantsX11 = false;
+    bool wantsWayland = false;
+    for (const QByteArray& entry : chosen.split(';')) {
+        const QByteArray name = entry.split(':').constFirst().trimmed();
+        if (name == "xcb") {
+            if (!env.x11Display.isEmpty() || args.display)
+                return {};
+            wantsX11 = true;
+        } else if (name.startsWith("wayland")) {
+            if (!env.waylandDisplay.isEmpty())
+                return {};
+            wantsWayland = true;
+        } else if (!name.isEmpty()) {
+            return {};
+        }
+    }
+    if (wantsX11 && wantsWayland)
+        return QStringLiteral("orvana: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
+                              "is set for the platforms chosen (%1). Set one of them, or choose another platform.")
+            .arg(QString::fromLocal8Bit(chosen));
+    if (wantsX11)
+        return QStringLiteral("orvana: no X display to open the window on: DISPLAY is not set for the xcb "
+                              "platform. Set DISPLAY (e.g. DISPLAY=:0), or choose another platform.");
+    if (wantsWayland)
+        return QStringLiteral("orvana: no Wayland display to open the window on: WAYLAND_DISPLAY is not set for "
+                              "the wayland platform. Set WAYLAND_DISPLAY (e.g. WAYLAND_DISPLAY=wayland-0), or "
+                              "choose another platform.");
+#else
+    Q_UNUSED(env);
+    Q_UNUSED(args);
+#endif
+    return {};
+}
+
+inline QString missingDisplay(int argc, char* argv[])
+{
+    return missingDisplay({qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")},
+                          scanArguments(argc, argv));
 }
 
 // Once Qt has its platform, the choice is taken back, so that programs we start (a browser, a mail

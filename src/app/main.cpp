@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> answered = orvana::CommandLine::answerWithoutDisplay(argc, argv))
         return *answered;
+    if (const QString noDisplay = orvana::DisplayPlatform::missingDisplay(argc, argv); !noDisplay.isEmpty())
+        return orvana::CommandLine::refuseStartWithoutDisplay(argc, argv, noDisplay);
     orvana::CommandLine::nameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
     QApplication app(argc, argv);

@@ -19,10 +19,29 @@ std::function<bool()>& AvailabilityProvider()
 
 } // namespace
 
-CyclingTrayIcon::CyclingTrayIcon(QObject* parent)
-    : QObject(parent), m_tray(new QSystemTrayIcon(this)), m_timer(new QTimer(this))
+CyclingTrayIcon::CyclingTrayIcon(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &CyclingTrayIcon::advance);
+}
+
+CyclingTrayIcon::~CyclingTrayIcon()
+{
+    // The icon leaves the notification area with the program.
+    if (m_tray)
+        m_tray->hide();
+}
+
+// The notification area's icon is made the first time it is shown: making it asks the session bus whether a
+// notification host is there, a wait nobody needs while the main window is coming up.
+QSystemTrayIcon* CyclingTrayIcon::tray()
+{
+    if (m_tray)
+        return m_tray;
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setToolTip(m_hint);
+    m_tray->setContextMenu(m_popupMenu);
+    if (m_iconIndex >= 0 && m_iconIndex < m_iconList.size())
+        m_tray->setIcon(m_iconList.at(m_iconIndex));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger)
             return;
@@ -37,22 +56,19 @@ CyclingTrayIcon::CyclingTrayIcon(QObject* parent)
             emit OnClick();
         }
     });
-}
-
-CyclingTrayIcon::~CyclingTrayIcon()
-{
-    // The icon leaves the notification area with the program.
-    m_tray->hide();
+    return m_tray;
 }
 
 QString CyclingTrayIcon::hint() const
 {
-    return m_tray->toolTip();
+    return m_hint;
 }
 
 void CyclingTrayIcon::setHint(const QString& hint)
 {
-    m_tray->setToolTip(hint);
+    m_hint = hint;
+    if (m_tray)
+        m_tray->setToolTip(hint);
 }
 
 void CyclingTrayIcon::setIconList(const QList<QIcon>& icons)
@@ -63,7 +79,7 @@ void CyclingTrayIcon::setIconList(const QList<QIcon>& icons)
 
 QIcon CyclingTrayIcon::currentIcon() const
 {
-    return m_tray->icon();
+    return m_iconIndex >= 0 && m_iconIndex < m_iconList.size() ? m_iconList.at(m_iconIndex) : QIcon();
 }
 
 void CyclingTrayIcon::setCycleInterval(int milliseconds)
@@ -85,17 +101,22 @@ void CyclingTrayIcon::setIconVisible(bool visible)
 {
     m_iconVisible = visible;
     // A desktop that refuses the icon leaves the program running without it.
-    m_tray->setVisible(visible);
+    if (visible)
+        tray()->setVisible(true);
+    else if (m_tray)
+        m_tray->setVisible(false);
 }
 
 void CyclingTrayIcon::setPopupMenu(QMenu* menu)
 {
-    m_tray->setContextMenu(menu);
+    m_popupMenu = menu;
+    if (m_tray)
+        m_tray->setContextMenu(menu);
 }
 
 QMenu* CyclingTrayIcon::popupMenu() const
 {
-    return m_tray->contextMenu();
+    return m_popupMenu;
 }
 
 void CyclingTrayIcon::ShowMainWindow()
@@ -154,7 +175,7 @@ void CyclingTrayIcon::advance()
 void CyclingTrayIcon::showIndex(int index)
 {
     m_iconIndex = index;
-    if (index >= 0 && index < m_iconList.size())
+    if (m_tray && index >= 0 && index < m_iconList.size())
         m_tray->setIcon(m_iconList.at(index));
 }
 

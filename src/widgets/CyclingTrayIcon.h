@@ -75,8 +75,12 @@ private:
     void advance();
     void showIndex(int index);
 
-    QSystemTrayIcon* m_tray;
+    QSystemTrayIcon* tray();
+
+    QSystemTrayIcon* m_tray = nullptr;
     QTimer* m_timer;
+    QString m_hint;
+    QPointer<QMenu> m_popupMenu;
     QList<QIcon> m_iconList;
     int m_iconIndex = 0;
     int m_cycleInterval = 0;

@@ -1,6 +1,7 @@
 #include "widgets/SvgPicture.h"
 
 #include <QAccessibleWidget>
+#include <QImageReader>
 #include <QPainter>
 
 namespace orvana {
@@ -30,7 +31,8 @@ SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent)
 void SvgPicture::setSource(const QString& source)
 {
     m_source = source;
-    m_renderer.load(source);
+    m_defaultSize = QImageReader(source).size();
+    m_drawn = {};
     updateGeometry();
     update();
 }
@@ -43,17 +45,24 @@ void SvgPicture::setStretch(bool stretch)
 
 QSize SvgPicture::sizeHint() const
 {
-    return m_renderer.isValid() ? m_renderer.defaultSize() : QSize(32, 32);
+    return m_defaultSize.isValid() ? m_defaultSize : QSize(32, 32);
 }
 
 void SvgPicture::paintEvent(QPaintEvent*)
 {
-    if (!m_renderer.isValid())
+    if (!m_defaultSize.isValid())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect target = m_stretch ? rect() : QRect(QPoint(0, 0), m_renderer.defaultSize());
-    m_renderer.render(&painter, target);
+    // Drawn afresh at the device's own resolution, never enlarged from a smaller drawing.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = ((m_stretch ? QSizeF(size()) : QSizeF(m_defaultSize)) * ratio).toSize();
+    if (m_drawn.size() != device || m_drawn.devicePixelRatio() != ratio) {
+        QImageReader reader(m_source);
+        reader.setScaledSize(device);
+        m_drawn = QPixmap::fromImage(reader.read());
+        m_drawn.setDevicePixelRatio(ratio);
+    }
+    if (!m_drawn.isNull())
+        QPainter(this).drawPixmap(QPointF(0, 0), m_drawn);
 }
 
 } // namespace orvana

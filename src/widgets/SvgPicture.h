@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QSvgRenderer>
+#include <QPixmap>
+#include <QSize>
 #include <QWidget>
 
 namespace orvana {
 
 // A picture drawn from a vector resource, stretched to the widget's frame or drawn at its own size
-// in the top-left corner, so it stays sharp at any screen scale.
+// in the top-left corner, so it stays sharp at any screen scale. It is drawn by Qt's SVG image plugin,
+// which is loaded with the first window that shows a picture, not with the program: the main window has none.
 class SvgPicture : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString source READ source WRITE setSource)
@@ -27,7 +29,8 @@ protected:
 
 private:
     QString m_source;
-    QSvgRenderer m_renderer;
+    QSize m_defaultSize; // invalid when the source cannot be read
+    QPixmap m_drawn;     // at the size last painted, in device pixels
     bool m_stretch = true;
 };
 

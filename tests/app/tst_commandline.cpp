@@ -6,13 +6,16 @@
 #include <QtTest>
 
 // The built program, started as from a console with no display at all: --help and --version are
-// answered without one.
+// answered without one, and anything else ends with a line that says what is missing.
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
     void refusesUnknownOption();
+    void refusesToStartWithoutDisplay_data();
+    void refusesToStartWithoutDisplay();
+    void listsEveryOptionWithoutDisplay();
     void namesItsDesktopEntry();
 
 private:
@@ -75,6 +78,47 @@ void TestCommandLine::refusesUnknownOption()
     QCOMPARE(answer.exitCode, 1);
     QVERIFY2(answer.err.contains(QLatin1String("Unknown option 'frobnicate'.")), qPrintable(answer.err));
     QCOMPARE(answer.out, QString());
+}
+
+void TestCommandLine::refusesToStartWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+    const QString neither = QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    QTest::newRow("plain start") << QStringList() << neither;
+    QTest::newRow("with Qt's own option") << QStringList{"-style", "fusion"} << neither;
+    QTest::newRow("X11 asked for") << QStringList{"-platform", "xcb"} << QStringLiteral("DISPLAY is not set");
+    QTest::newRow("Wayland asked for") << QStringList{"--platform", "wayland"}
+                                       << QStringLiteral("WAYLAND_DISPLAY is not set");
+    // An option no one knows is named before the display is looked for, as on any start.
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringLiteral("orvana: Unknown option 'bogus'.");
+    QTest::newRow("unknown option after Qt's")
+        << QStringList{"-platform", "xcb", "-x"} << QStringLiteral("orvana: Unknown option 'x'.");
+}
+
+void TestCommandLine::refusesToStartWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    const Run answer = run(arguments);
+    // A crash (Qt's abort()) ends the run abnormally, which run() reports as exit code -1.
+    QCOMPARE(answer.exitCode, 1);
+    QCOMPARE(answer.out, QString());
+    QVERIFY2(answer.err.contains(line), qPrintable(answer.err));
+    QCOMPARE(answer.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(answer.err.startsWith(QLatin1String("orvana: ")) && answer.err.endsWith(QLatin1Char('\n')),
+             qPrintable(answer.err));
+}
+
+void TestCommandLine::listsEveryOptionWithoutDisplay()
+{
+    const Run answer = run({QStringLiteral("--help-all")});
+    QCOMPARE(answer.exitCode, 0);
+    QCOMPARE(answer.err, QString());
+    QVERIFY2(answer.out.startsWith(QLatin1String("Usage: orvana [options]\n")), qPrintable(answer.out));
+    // Orvana's own options, then those the toolkit takes.
+    for (const char* option : {"-v, --version", "--help-all", "--platform <platformName[:options]>", "--reverse"})
+        QVERIFY2(answer.out.contains(QLatin1String(option)), option);
 }
 
 void TestCommandLine::namesItsDesktopEntry()

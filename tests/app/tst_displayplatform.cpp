@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <vector>
+
 using orvana::DisplayPlatform::Environment;
 
 class TestDisplayPlatform : public QObject {
@@ -10,6 +12,8 @@ class TestDisplayPlatform : public QObject {
 private slots:
     void preferred_data();
     void preferred();
+    void missingDisplay_data();
+    void missingDisplay();
     void choiceIsSetForQtAndTakenBack();
     void userChoiceIsLeftAlone();
     void cleanup();
@@ -68,6 +72,68 @@ void TestDisplayPlatform::preferred()
     QFETCH(QByteArray, x11);
     QFETCH(QByteArray, expected);
     QCOMPARE(orvana::DisplayPlatform::preferred(Environment{qpa, wayland, x11}), expected);
+}
+
+void TestDisplayPlatform::missingDisplay_data()
+{
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("x11");
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("missing"); // the variable the line names, "both", or empty when it may start
+
+    const QByteArray none;
+    QTest::newRow("console") << none << none << none << QByteArrayList() << "both";
+    QTest::newRow("X11 session") << none << none << QByteArray(":0") << QByteArrayList() << "";
+    QTest::newRow("Wayland session") << none << QByteArray("wayland-0") << none << QByteArrayList() << "";
+    QTest::newRow("display on the command line") << none << none << none << QByteArrayList{"-display", ":1"} << "";
+    QTest::newRow("offscreen needs none") << QByteArray("offscreen") << none << none << QByteArrayList() << "";
+    QTest::newRow("X11 asked for in a Wayland session")
+        << QByteArray("xcb") << QByteArray("wayland-0") << none << QByteArrayList() << "DISPLAY";
+    QTest::newRow("X11 with plugin options")
+        << QByteArray("xcb:nograb") << none << none << QByteArrayList() << "DISPLAY";
+    QTest::newRow("argument wins over the variable") << QByteArray("offscreen") << none << QByteArray(":0")
+                                                     << QByteArrayList{"--platform", "wayland"} << "WAYLAND_DISPLAY";
+    QTest::newRow("argument chooses a platform without display")
+        << QByteArray("xcb") << none << none << QByteArrayList{"-platform", "offscreen"} << "";
+    QTest::newRow("list with one usable")
+        << QByteArray("wayland;xcb") << none << QByteArray(":0") << QByteArrayList() << "";
+    QTest::newRow("list with none usable") << QByteArray("wayland;xcb") << none << none << QByteArrayList() << "both";
+    QTest::newRow("-platform without its value") << none << none << none << QByteArrayList{"-platform"} << "both";
+}
+
+void TestDisplayPlatform::missingDisplay()
+{
+    QFETCH(QByteArray, qpa);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, x11);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, missing);
+
+    QByteArrayList storage{"orvana"};
+    storage.append(arguments);
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage)
+        argv.push_back(arg.data());
+    const orvana::DisplayPlatform::Arguments args =
+        orvana::DisplayPlatform::scanArguments(static_cast<int>(argv.size()), argv.data());
+    const QString line = orvana::DisplayPlatform::missingDisplay(Environment{qpa, wayland, x11}, args);
+
+    if (missing.isEmpty()) {
+        QCOMPARE(line, QString());
+        return;
+    }
+    QVERIFY(!line.contains(QLatin1Char('\n')));
+    if (missing == QLatin1String("both")) {
+        QVERIFY2(line.contains(QLatin1String("neither DISPLAY nor WAYLAND_DISPLAY is set")), qPrintable(line));
+    } else {
+        QVERIFY2(line.contains(QLatin1String(" ") + missing + QLatin1String(" is not set")), qPrintable(line));
+        // and not the other one
+        const QString other =
+            missing == QLatin1String("DISPLAY") ? QStringLiteral("WAYLAND_DISPLAY") : QStringLiteral(" DISPLAY");
+        QVERIFY2(!line.contains(other), qPrintable(line));
+    }
+    QVERIFY2(line.contains(QLatin1String("Set ")) || line.contains(QLatin1String("set ")), qPrintable(line));
 }
 
 void TestDisplayPlatform::choiceIsSetForQtAndTakenBack()

@@ -162,15 +162,14 @@ void TestHighDpi::picturesRenderAtDeviceResolution()
         // The same drawing made directly at the device size: a picture enlarged from a small bitmap
         // would differ along every edge.
         QImage reference(device, QImage::Format_ARGB32_Premultiplied);
-        // The frame in device pixels, unrounded, as the widget's painter maps it.
-        const QSizeF frame = QSizeF(picture->size()) * scale;
         reference.fill(Qt::transparent);
         {
             QSvgRenderer renderer(picture->source());
             QPainter painter(&reference);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QSizeF drawn = picture->stretch() ? frame : QSizeF(renderer.defaultSize()) * scale;
-            renderer.render(&painter, QRectF(QPointF(0, 0), drawn));
+            // The frame, or the picture's own size, in whole device pixels.
+            const QSizeF logical = picture->stretch() ? QSizeF(picture->size()) : QSizeF(renderer.defaultSize());
+            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF((logical * scale).toSize())));
         }
         const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         int opaque = 0;
