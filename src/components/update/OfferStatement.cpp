@@ -12,9 +12,8 @@ namespace {
 std::optional<qint64> seconds(const QByteArray& text)
 {
     // Digits only: no sign, blank or other form that a looser reading would let through.
-    if (text.isEmpty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.isEmpty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return text.toLongLong();
 }

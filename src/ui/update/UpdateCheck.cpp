@@ -21,7 +21,7 @@ WebUpdateOptions BuildTimeUpdateOptions()
     options.updatePageUrl = QStringLiteral(ORVANA_UPDATE_URL);
     options.httpPort = 80;
     options.targetFolder = QStringLiteral("c:\\");
-    options.publicKeys = QStringLiteral(ORVANA_UPDATE_PUBLIC_KEY " " ORVANA_UPDATE_TRUSTED_KEYS)
+    options.publicKeys = QString::fromLatin1(ORVANA_UPDATE_PUBLIC_KEY " " ORVANA_UPDATE_TRUSTED_KEYS)
                              .split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
     options.productName = QStringLiteral(ORVANA_PRODUCT_NAME);
     return options;
