@@ -5,6 +5,7 @@
 #include "components/update/NetworkWebUpdate.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 using namespace orvana;
 
@@ -95,7 +97,7 @@ double timeComponent(QWidget& window, quint16 port, const QString& folder, const
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = port;
     options.targetFolder = folder;
-    options.publicKey = publicKey;
+    options.publicKeys = {publicKey};
     NetworkWebUpdate update(options, &window);
     update.Handlers.beforeShowInfo = [](bool) { return false; };
     QElapsedTimer timer;
@@ -158,31 +160,41 @@ int main(int argc, char** argv)
     for (qint64 i = head; i < kFileSize; ++i)
         file[i] = char((i * 2654435761u) >> 24);
 
-    // A key of this run, and the release's signature over the offer of the page below.
+    const QByteArray page = "<META NAME=\"mxProduct\" CONTENT=\"Orvana\">\r\n"
+                            "<META NAME=\"mxVersion\" CONTENT=\"9.0\">\r\n"
+                            "<META NAME=\"mxDownload\" CONTENT=\"127.0.0.1/update.sh\">\r\n"
+                            "<META NAME=\"mxClientSideName\" CONTENT=\"update.sh\">\r\n";
+    // A key of this run, the release's signature over the offer of the page, and the page's statement.
     const QString key = folder.filePath(QStringLiteral("key"));
     const QString signed_ = folder.filePath(QStringLiteral("signed"));
-    {
-        QFile out(signed_);
-        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+    const QString pageFile = folder.filePath(QStringLiteral("update.htm"));
+    for (const auto& [name, content] : {std::pair(signed_, file), std::pair(pageFile, page)}) {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
             return 2;
     }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString statement =
+        QStringLiteral("product:Orvana\tkind:page\tissued:%1\texpires:%2").arg(now).arg(now + 24 * 3600);
     if (!runQuietly(QStringLiteral("minisign"), {"-G", "-W", "-p", key + ".pub", "-s", key + ".sec"}) ||
-        !runQuietly(QStringLiteral("minisign"), {"-S", "-s", key + ".sec", "-m", signed_, "-t",
-                                                 "product:Orvana\tversion:9.0\tfile:update.sh\tparams:"})) {
-        std::fprintf(stderr, "minisign could not make the key or the signature\n");
+        !runQuietly(QStringLiteral("minisign"),
+                    {"-S", "-s", key + ".sec", "-m", signed_, "-t",
+                     "product:Orvana\tkind:installer\tversion:9.0\tfile:update.sh\tparams:"}) ||
+        !runQuietly(QStringLiteral("minisign"), {"-S", "-s", key + ".sec", "-m", pageFile, "-t", statement})) {
+        std::fprintf(stderr, "minisign could not make the key or the signatures\n");
         return 2;
     }
     QFile pub(key + ".pub");
     QFile signature(signed_ + ".minisig");
-    if (!pub.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly))
+    QFile pageSignature(pageFile + ".minisig");
+    if (!pub.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly) ||
+        !pageSignature.open(QIODevice::ReadOnly))
         return 2;
     const QString publicKey = QString::fromLatin1(pub.readAll().trimmed().split('\n').constLast());
 
     QThread serverThread;
-    FileServer server({{"/update.htm", "<META NAME=\"mxProduct\" CONTENT=\"Orvana\">\r\n"
-                                       "<META NAME=\"mxVersion\" CONTENT=\"9.0\">\r\n"
-                                       "<META NAME=\"mxDownload\" CONTENT=\"127.0.0.1/update.sh\">\r\n"
-                                       "<META NAME=\"mxClientSideName\" CONTENT=\"update.sh\">\r\n"},
+    FileServer server({{"/update.htm", page},
+                       {"/update.htm.minisig", pageSignature.readAll()},
                        {"/update.sh", file},
                        {"/update.sh.minisig", signature.readAll()}});
     server.moveToThread(&serverThread);

@@ -15,7 +15,7 @@ add_executable(fuzz_updatepage ${CMAKE_CURRENT_LIST_DIR}/fuzz_updatepage.cpp
 target_link_libraries(fuzz_updatepage PRIVATE Qt6::Core)
 
 add_executable(fuzz_minisig ${CMAKE_CURRENT_LIST_DIR}/fuzz_minisig.cpp
-  ${ORVANA_UPDATE_SOURCE_DIR}/MinisignVerifier.cpp)
+  ${ORVANA_UPDATE_SOURCE_DIR}/MinisignVerifier.cpp ${ORVANA_UPDATE_SOURCE_DIR}/OfferStatement.cpp)
 target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM PkgConfig::CRYPTO)
 
 foreach(target fuzz_updatepage fuzz_minisig)

@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -64,8 +65,12 @@ struct WebUpdateOptions {
     QString updatePageUrl;                         // becomes ProductInfo.URL
     quint16 httpPort = 80;                         // becomes HTTPPort
     QString targetFolder = QStringLiteral("c:\\"); // becomes TargetFolder
-    // The maker's minisign public key: the base64 line of a minisign .pub file. Empty: nothing is ever started.
-    QString publicKey;
+    // The maker's minisign public keys, each the base64 line of a minisign .pub file: a signature counts when the
+    // key it names is one of these. The key releases are signed with now, and the next one or an offline backup,
+    // so that a lost or stolen key can be replaced. None: no page is confirmed and nothing is ever started.
+    QStringList publicKeys;
+    // The program's own name, which every signature must name; the page's mxProduct proves nothing.
+    QString productName = QStringLiteral("Orvana");
     // A page naming itself as its redirection would otherwise be read for ever.
     int maxRedirections = 10;
     qint64 maxPageBytes = 1024 * 1024;
@@ -101,11 +106,12 @@ struct WebUpdateHandlers {
 //
 // A check runs on the GUI thread as the network answers, never blocking it: CheckForUpdate starts it and returns,
 // the events below follow from the event loop, and finished ends it. Notifications are signals; the questions a
-// check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo, OnAfterGetInfo,
-// then OnDownloadError or OnNoUpdateFound, or else updateAvailable, beforeShowInfo, the information dialog,
-// OnAfterShowInfo, clientFileName, clientFileExists (a file at the path), OnBeforeDownload, OnAfterDownload or
-// OnDownloadError, and OnVerificationFailed and OnCannotExecute for a file not started; OnDownload after each
-// block read. A started file that fails reports OnUpdateFailed when it ends.
+// check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo,
+// OnStatementAccepted for a page whose signed statement is good, fresh and newer than any before, OnAfterGetInfo, then
+// OnDownloadError, OnNotConfirmed (a page without such a statement, whatever it offers) or OnNoUpdateFound, or else
+// updateAvailable, beforeShowInfo, the information dialog, OnAfterShowInfo, clientFileName, clientFileExists (a file at
+// the path), OnBeforeDownload, OnAfterDownload or OnDownloadError, and OnVerificationFailed and OnCannotExecute for a
+// file not started; OnDownload after each block read. A started file that fails reports OnUpdateFailed when it ends.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -123,6 +129,10 @@ public:
     QString UserName;
     QString Password;
     WebUpdateHandlers Handlers;
+    // When the newest page statement accepted so far was issued (seconds since 1970; 0: none yet). A check
+    // refuses a page whose statement is older, and raises it on accepting a newer one. The program keeps it
+    // between runs.
+    qint64 NewestIssued = 0;
 
     // Starts one check and returns true: OnBeforeGetInfo comes at once, everything after it from the event loop,
     // finished last. False, with no event at all, while a check is running.
@@ -145,6 +155,12 @@ signals:
     void OnBeforeGetInfo();
     void OnAfterGetInfo();
     void OnNoUpdateFound();
+    // The page's signed statement was good, fresh and newer than any before; Issued is now NewestIssued.
+    void OnStatementAccepted(qint64 Issued);
+    // The page had no good and fresh signed statement (missing, signed by no trusted key, for another product,
+    // expired, older than one accepted before): neither "no update" nor its offer can be believed, and the check
+    // ends.
+    void OnNotConfirmed();
     void OnAfterShowInfo(bool CheckForUpdate);
     void OnBeforeDownload(const QString& FileName);
     // After each block of the page or the file: the announced length (-1 when none) and the bytes received so far.

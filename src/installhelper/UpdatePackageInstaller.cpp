@@ -231,8 +231,7 @@ int UpdatePackageInstaller::run(const QString& packagePath)
     const QList<QByteArray> kinds = fields.value("kind");
     static const QRegularExpression versionPattern(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
     if (product != m_settings.productName.toUtf8() || file != fileName.toUtf8() || !version ||
-        !versionPattern.match(QString::fromLatin1(*version)).hasMatch() || kinds.size() > 1 ||
-        (kinds.size() == 1 && kinds.front() != "deb")) {
+        !versionPattern.match(QString::fromLatin1(*version)).hasMatch() || kinds != QList<QByteArray>{"deb"}) {
         refuse(
             QStringLiteral("the signature of %1 is not for this package of %2").arg(fileName, m_settings.productName));
         return 1;

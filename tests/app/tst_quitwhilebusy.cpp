@@ -7,6 +7,7 @@
 #include "components/Services.h"
 #include "components/WebUpdate.h"
 #include "support/CupsServer.h"
+#include "support/MinisignKey.h"
 #include "support/QueuedPrintDialog.h"
 #include "support/TestHttpServer.h"
 #include "support/TestServices.h"
@@ -74,7 +75,12 @@ void TestQuitWhileBusy::quitEndsPrintingAndDownloadAtOnce()
     TestHttpServer web;
     QVERIFY(web.listen());
     const int major = QByteArray(ORVANA_CONFIGURED_VERSION).split('.').constFirst().toInt();
-    web.setBody("/update.htm", updatePage(QByteArray::number(major + 1) + ".0"));
+    const QByteArray page = updatePage(QByteArray::number(major + 1) + ".0");
+    web.setBody("/update.htm", page);
+    // The page vouched for by the maker, so that its offer is taken.
+    const test::MinisignKey key;
+    QVERIFY(key.isValid());
+    web.setBody("/update.htm.minisig", key.signPage(page));
     TestHttpServer::Response stalled;
     stalled.body = QByteArray(1 << 20, 'x');
     stalled.bodyBytesSent = 1024;
@@ -96,6 +102,7 @@ void TestQuitWhileBusy::quitEndsPrintingAndDownloadAtOnce()
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = web.port();
     options.targetFolder = target.path();
+    options.publicKeys = {key.publicKeyLine()};
     form.show();
     form.setWebUpdateOptions(options);
 

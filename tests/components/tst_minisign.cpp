@@ -137,6 +137,16 @@ void TestMinisign::otherKey()
     lines[1] = raw.toBase64();
     QVERIFY(!verifies(MinisignVerifier(m_key->publicKeyLine()), m_content, lines.join('\n')));
     QVERIFY(verifies(MinisignVerifier(other.publicKeyLine()), m_content, signature));
+
+    // Trusting several keys, each signature is checked with the key its id names; a malformed entry takes
+    // nothing away, and the forged id still fails.
+    const MinisignVerifier several(
+        QStringList{QStringLiteral("not a key"), m_key->publicKeyLine(), other.publicKeyLine()});
+    QVERIFY(several.hasKey());
+    QVERIFY(verifies(several, m_content, signature));
+    QVERIFY(verifies(several, m_content, m_key->sign(m_content)));
+    QVERIFY(!verifies(several, m_content, lines.join('\n')));
+    QVERIFY(!MinisignVerifier(QStringList{QStringLiteral("not a key")}).hasKey());
 }
 
 void TestMinisign::keyText_data()

@@ -84,6 +84,7 @@ public:
         connect(&update, &WebUpdate::OnBeforeGetInfo, this, [this] { add(QStringLiteral("BeforeGetInfo")); });
         connect(&update, &WebUpdate::OnAfterGetInfo, this, [this] { add(QStringLiteral("AfterGetInfo")); });
         connect(&update, &WebUpdate::OnNoUpdateFound, this, [this] { add(QStringLiteral("NoUpdateFound")); });
+        connect(&update, &WebUpdate::OnNotConfirmed, this, [this] { add(QStringLiteral("NotConfirmed")); });
         update.Handlers.updateAvailable = [this](const QString& actual, const QString& newer, bool canUpdate) {
             add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
             return answerCanUpdate;
@@ -259,6 +260,10 @@ private slots:
     void notStarted();
     void releaseComment_data();
     void releaseComment();
+    void pageStatement_data();
+    void pageStatement();
+    void releaseByBuiltInKeys_data();
+    void releaseByBuiltInKeys();
     void secondCheckWhileRunning_data();
     void secondCheckWhileRunning();
     void cancelEndsTheCheckAtOnce_data();
@@ -269,15 +274,21 @@ private slots:
 private:
     std::unique_ptr<NetworkWebUpdate> makeUpdate(int idleTimeoutMs = 5000, int maxRedirections = 10,
                                                  qint64 maxPageBytes = 1024 * 1024);
-    // Serves the page, the update file and its signature.
+    // Serves the page with its statement, the update file and its signature.
     void serveSite(const Page& page, const QByteArray& file = kScript, const QByteArray& signature = {});
+    // Serves a page at path and its statement beside it, issued now.
+    void servePage(const QByteArray& path, const QByteArray& html);
     QString target(const QString& name = QStringLiteral("setup.sh")) const { return m_target->filePath(name); }
     QStringList eventsUpToDownload() const;
 
     std::unique_ptr<MinisignKey> m_key;
+    // Built in beside m_key, as the next key or an offline backup would be.
+    std::unique_ptr<MinisignKey> m_secondKey;
+    // Built into nothing.
+    std::unique_ptr<MinisignKey> m_unknownKey;
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_target;
-    QString m_publicKey;
+    QStringList m_publicKeys;
 };
 
 void TestWebUpdate::initTestCase()
@@ -287,7 +298,10 @@ void TestWebUpdate::initTestCase()
         qunsetenv(name);
     m_key = std::make_unique<MinisignKey>();
     QVERIFY2(m_key->isValid(), "the minisign tool could not make a key");
-    m_publicKey = m_key->publicKeyLine();
+    m_publicKeys = {m_key->publicKeyLine()};
+    m_secondKey = std::make_unique<MinisignKey>();
+    m_unknownKey = std::make_unique<MinisignKey>();
+    QVERIFY(m_secondKey->isValid() && m_unknownKey->isValid());
 }
 
 void TestWebUpdate::init()
@@ -310,7 +324,7 @@ std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, i
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
     options.targetFolder = m_target->path();
-    options.publicKey = m_publicKey;
+    options.publicKeys = m_publicKeys;
     options.idleTimeoutMs = idleTimeoutMs;
     options.maxRedirections = maxRedirections;
     options.maxPageBytes = maxPageBytes;
@@ -319,9 +333,15 @@ std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, i
     return update;
 }
 
+void TestWebUpdate::servePage(const QByteArray& path, const QByteArray& html)
+{
+    m_server->setBody(path, html);
+    m_server->setBody(path + ".minisig", m_key->signPage(html));
+}
+
 void TestWebUpdate::serveSite(const Page& page, const QByteArray& file, const QByteArray& signature)
 {
-    m_server->setBody("/update.htm", page.html());
+    servePage("/update.htm", page.html());
     m_server->setBody("/files/setup.sh", file);
     m_server->setBody("/files/setup.sh.minisig", signature.isNull() ? page.signature(*m_key, file) : signature);
 }
@@ -449,7 +469,7 @@ void TestWebUpdate::pageSizeLimit()
     Page page;
     page.text = QByteArray(2000, 'x');
     const QByteArray html = page.html();
-    m_server->setBody("/update.htm", html);
+    servePage("/update.htm", html);
 
     // Exactly at the limit the page counts; one byte over, it does not.
     const auto atLimit = makeUpdate(5000, 10, html.size());
@@ -485,7 +505,7 @@ void TestWebUpdate::upToDate()
 
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NoUpdateFound"}));
-    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
     QCOMPARE(update->pageValues().Version, QString::fromLatin1(version));
     QCOMPARE(update->pageValues().Author, QStringLiteral("Quillmere"));
 }
@@ -502,7 +522,7 @@ void TestWebUpdate::updateAnsweredNo()
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable}));
     QVERIFY(!dialog.seen);
-    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
     QVERIFY(!QFile::exists(target()));
 }
 
@@ -514,7 +534,7 @@ void TestWebUpdate::downloadAndStart_data()
     QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QByteArray>("file");
 
-    const QList<QByteArray> files{"/update.htm", "/files/setup.sh", "/files/setup.sh.minisig"};
+    const QList<QByteArray> files{"/update.htm", "/update.htm.minisig", "/files/setup.sh", "/files/setup.sh.minisig"};
     QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files
                                          << kScript;
     QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files
@@ -523,7 +543,7 @@ void TestWebUpdate::downloadAndStart_data()
         << QByteArray("127.0.0.1/files/setup.sh") << false << true << files << kScript;
     QTest::newRow("address without a slash: on the page's host")
         << QByteArray("setup.sh") << false << false
-        << QList<QByteArray>{"/update.htm", "/setup.sh", "/setup.sh.minisig"} << kScript;
+        << QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/setup.sh", "/setup.sh.minisig"} << kScript;
 
     // Many times the blocks the file is received, written and hashed in, with no two lines alike, so a block
     // lost, repeated or hashed out of turn fails the signature.
@@ -650,7 +670,7 @@ void TestWebUpdate::transferTimeBound()
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
     options.targetFolder = m_target->path();
-    options.publicKey = m_publicKey;
+    options.publicKeys = m_publicKeys;
     options.idleTimeoutMs = 5000;
     options.transferTimeoutMs = 1500;
     NetworkWebUpdate update(options);
@@ -743,6 +763,7 @@ void TestWebUpdate::infoDialogKeptAndTickedAfresh()
     WebUpdateOptions options;
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
+    options.publicKeys = m_publicKeys;
     NetworkWebUpdate update(options, &window);
     update.ProductInfo.Version = kInstalled;
     EventLog log(update);
@@ -816,7 +837,7 @@ void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
     });
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QVERIFY(dialog.seen);
-    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
     QVERIFY(pageText.contains(QStringLiteral("link")));
     QCOMPARE(redPixels, 0);
 
@@ -861,14 +882,15 @@ void TestWebUpdate::redirection()
     Page second;
     second.text = "Second page.";
     m_server->setBody("/update.htm", first.html());
-    m_server->setBody(requested, second.html());
+    // The page that gives the values is the one whose statement counts.
+    servePage(requested, second.html());
     const auto update = makeUpdate();
     EventLog log(*update);
     log.answerCanUpdate = false;
 
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), kUpdateAvailable);
-    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", requested}));
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", requested, requested + ".minisig"}));
     QCOMPARE(update->pageValues().ClientFileName, QStringLiteral("setup.sh"));
     QVERIFY(update->pageValues().Redirection.isEmpty());
     QCOMPARE(update->pageValues().Email, QStringLiteral("support@quillmere.example"));
@@ -880,7 +902,7 @@ void TestWebUpdate::redirection()
         hop.redirection = "hop" + QByteArray::number(i) + ".htm";
         m_server->setBody("/hop" + QByteArray::number(i - 1) + ".htm", hop.html());
     }
-    m_server->setBody("/hop11.htm", second.html());
+    servePage("/hop11.htm", second.html());
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/hop1.htm");
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), kUpdateAvailable);
@@ -939,7 +961,7 @@ void TestWebUpdate::badClientName()
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", kUpdateAvailable, "BeforeShowInfo true",
                                       "AfterShowInfo true", "DownloadError"}));
-    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
     QCOMPARE(QDir(m_target->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -1040,7 +1062,7 @@ void TestWebUpdate::privateFolderMustBeOurs()
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
     options.targetFolder = m_target->filePath(QStringLiteral("no such folder"));
-    options.publicKey = m_publicKey;
+    options.publicKeys = m_publicKeys;
     options.privateFolder = link;
     NetworkWebUpdate update(options);
     update.ProductInfo.Version = kInstalled;
@@ -1218,7 +1240,7 @@ void TestWebUpdate::leftoversDoNotBlock()
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
     options.targetFolder = m_target->filePath(QStringLiteral("no such folder"));
-    options.publicKey = m_publicKey;
+    options.publicKeys = m_publicKeys;
     options.privateFolder = folder;
     NetworkWebUpdate update(options);
     update.ProductInfo.Version = kInstalled;
@@ -1250,34 +1272,31 @@ void TestWebUpdate::notStarted_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("signature");
-    QTest::addColumn<QString>("publicKey");
     QTest::addColumn<bool>("verified");
 
-    const QString ours = QStringLiteral("ours");
-    QTest::newRow("signature missing") << kScript << "missing" << ours << false;
-    QTest::newRow("signature of other content") << kScript << "other content" << ours << false;
-    QTest::newRow("signature malformed") << kScript << "malformed" << ours << false;
-    QTest::newRow("signature by another key") << kScript << "other key" << ours << false;
-    QTest::newRow("no key configured") << kScript << "good"
-                                       << "none" << false;
-    QTest::newRow("key malformed") << kScript << "good"
-                                   << "malformed" << false;
+    QTest::newRow("signature missing") << kScript << "missing" << false;
+    QTest::newRow("signature of other content") << kScript << "other content" << false;
+    QTest::newRow("signature malformed") << kScript << "malformed" << false;
+    QTest::newRow("signature by a key not built in") << kScript << "other key" << false;
     // A good signature of the file, but made for another offer than the page's.
-    QTest::newRow("signed without an offer") << kScript << "minisign's own comment" << ours << false;
-    QTest::newRow("signed for another version") << kScript << "version:2.70" << ours << false;
-    QTest::newRow("signed for another file name") << kScript << "file:other.sh" << ours << false;
-    QTest::newRow("signed for other parameters") << kScript << "params:--other" << ours << false;
-    QTest::newRow("signed for another product") << kScript << "product:Other" << ours << false;
-    QTest::newRow("offer named twice") << kScript << "twice" << ours << false;
-    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good" << ours << true;
-    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good" << ours << true;
+    QTest::newRow("signed without an offer") << kScript << "minisign's own comment" << false;
+    QTest::newRow("signed for another version") << kScript << "version:2.70" << false;
+    QTest::newRow("signed for another file name") << kScript << "file:other.sh" << false;
+    QTest::newRow("signed for other parameters") << kScript << "params:--other" << false;
+    QTest::newRow("signed for another product") << kScript << "product:Other" << false;
+    // The maker's page may name the product as it likes; the signature must name this program.
+    QTest::newRow("page and signature for another product") << kScript << "page product:Quillnote" << false;
+    QTest::newRow("signed as the Debian package") << kScript << "kind:deb" << false;
+    QTest::newRow("signed as the update page") << kScript << "kind:page" << false;
+    QTest::newRow("offer named twice") << kScript << "twice" << false;
+    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good" << true;
+    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good" << true;
 }
 
 void TestWebUpdate::notStarted()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, signature);
-    QFETCH(QString, publicKey);
     QFETCH(bool, verified);
 
     const QString marker = m_target->filePath(QStringLiteral("marker"));
@@ -1297,9 +1316,15 @@ void TestWebUpdate::notStarted()
     else if (signature == QLatin1String("twice"))
         signatureText =
             m_key->sign(file, false,
-                        QString::fromUtf8("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:" + page.runParameters +
-                                          "\tversion:2.74"));
-    else if (signature != QLatin1String("missing")) {
+                        QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
+                                          page.runParameters + "\tversion:2.74"));
+    else if (signature.startsWith(QLatin1String("kind:")))
+        signatureText = m_key->signRelease(file, page.product, page.version, page.clientName, page.runParameters, false,
+                                           signature.mid(5).toUtf8());
+    else if (signature.startsWith(QLatin1String("page product:"))) {
+        page.product = signature.mid(13).toUtf8();
+        signatureText = page.signature(*m_key, file);
+    } else if (signature != QLatin1String("missing")) {
         Page other = page;
         const QList<QByteArray> field = signature.toUtf8().split(':');
         QByteArray& value = field[0] == "version"  ? other.version
@@ -1312,9 +1337,6 @@ void TestWebUpdate::notStarted()
     serveSite(page, file, signatureText);
     if (signature == QLatin1String("missing"))
         m_server->setResponse("/files/setup.sh.minisig", TestHttpServer::Response{});
-    if (publicKey != QLatin1String("ours"))
-        m_publicKey = publicKey == QLatin1String("none") ? QString() : m_key->publicKeyLine().left(20);
-    const auto restoreKey = qScopeGuard([this] { m_publicKey = m_key->publicKeyLine(); });
     const auto update = makeUpdate();
     EventLog log(*update);
     // Until it is verified, the file waits under a name of its own beside the target path.
@@ -1341,34 +1363,216 @@ void TestWebUpdate::releaseComment_data()
 {
     QTest::addColumn<QByteArray>("comment");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("the offer") << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x") << true;
+    QTest::addColumn<QByteArray>("kind");
+    const QByteArray installer = "installer";
+    QTest::newRow("the offer") << QByteArray("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:-q x")
+                               << true << installer;
+    QTest::newRow("the Debian package, as such")
+        << QByteArray("product:Orvana\tkind:deb\tversion:2.74\tfile:setup.sh\tparams:-q x") << true
+        << QByteArray("deb");
     QTest::newRow("other order, other fields")
-        << QByteArray("timestamp:1\tparams:-q x\tfile:setup.sh\tproduct:Orvana\tversion:2.74\thashed") << true;
-    QTest::newRow("field missing") << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh") << false;
+        << QByteArray("timestamp:1\tparams:-q x\tfile:setup.sh\tkind:installer\tproduct:Orvana\tversion:2.74\thashed")
+        << true << installer;
+    QTest::newRow("field missing") << QByteArray("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh") << false
+                                   << installer;
+    QTest::newRow("kind missing") << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x") << false
+                                  << installer;
+    QTest::newRow("the Debian package for the installer")
+        << QByteArray("product:Orvana\tkind:deb\tversion:2.74\tfile:setup.sh\tparams:-q x") << false << installer;
+    QTest::newRow("another product")
+        << QByteArray("product:Quillnote\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:-q x") << false
+        << installer;
     QTest::newRow("empty parameters differ")
-        << QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:") << false;
+        << QByteArray("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:") << false << installer;
     QTest::newRow("value with more after it")
-        << QByteArray("product:Orvana\tversion:2.74 \tfile:setup.sh\tparams:-q x") << false;
+        << QByteArray("product:Orvana\tkind:installer\tversion:2.74 \tfile:setup.sh\tparams:-q x") << false
+        << installer;
     QTest::newRow("spaces instead of tabs")
-        << QByteArray("product:Orvana version:2.74 file:setup.sh params:-q x") << false;
-    QTest::newRow("field twice") << QByteArray("product:Orvana\tversion:2.74\tversion:2.74\tfile:setup.sh\tparams:-q x")
-                                 << false;
-    QTest::newRow("name in capitals") << QByteArray("PRODUCT:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x")
-                                      << false;
+        << QByteArray("product:Orvana kind:installer version:2.74 file:setup.sh params:-q x") << false << installer;
+    QTest::newRow("field twice")
+        << QByteArray("product:Orvana\tkind:installer\tversion:2.74\tversion:2.74\tfile:setup.sh\tparams:-q x") << false
+        << installer;
+    QTest::newRow("kind twice")
+        << QByteArray("product:Orvana\tkind:installer\tkind:deb\tversion:2.74\tfile:setup.sh\tparams:-q x") << false
+        << installer;
+    QTest::newRow("name in capitals") << QByteArray(
+                                             "PRODUCT:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:-q x")
+                                      << false << installer;
 }
 
 void TestWebUpdate::releaseComment()
 {
     QFETCH(QByteArray, comment);
     QFETCH(bool, matches);
+    QFETCH(QByteArray, kind);
     WebUpdatePageValues offer;
     offer.ProductName = QStringLiteral("Orvana");
     offer.Version = QStringLiteral("2.74");
     offer.ClientFileName = QStringLiteral("setup.sh");
     offer.RunParameters = QStringLiteral("-q x");
     offer.Download = QStringLiteral("not bound: the file itself is what is signed");
-    QCOMPARE(ReleaseComment::matches(comment, offer), matches);
-    QCOMPARE(ReleaseComment::format(offer), QByteArray("product:Orvana\tversion:2.74\tfile:setup.sh\tparams:-q x"));
+    QCOMPARE(ReleaseComment::matches(comment, offer, kind), matches);
+    QCOMPARE(ReleaseComment::format(offer, kind),
+             "product:Orvana\tkind:" + kind + "\tversion:2.74\tfile:setup.sh\tparams:-q x");
+    // What is formatted is what matches.
+    QVERIFY(ReleaseComment::matches(ReleaseComment::format(offer, kind), offer, kind));
+}
+
+void TestWebUpdate::pageStatement_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("confirmed");
+
+    const QList<std::pair<const char*, bool>> statements{
+        {"fresh", true},
+        {"the one accepted last, again", true},
+        {"by the second built-in key", true},
+        {"missing", false},
+        {"not found", false},
+        {"expired", false},
+        {"expires now", false},
+        {"older than the one accepted last", false},
+        {"issued days ahead", false},
+        {"for another product", false},
+        {"of another page", false},
+        {"by a key not built in", false},
+        {"no key built in", false},
+        {"a release's signature", false},
+        {"times not numbers", false},
+    };
+    // Whether the page says there is no update or offers one, only a confirmed page is believed.
+    for (const auto& [statement, confirmed] : statements) {
+        QTest::addRow("%s, up to date", statement) << QByteArray("2.73") << QString::fromLatin1(statement) << confirmed;
+        QTest::addRow("%s, newer", statement) << QByteArray("2.74") << QString::fromLatin1(statement) << confirmed;
+    }
+}
+
+void TestWebUpdate::pageStatement()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QString, statement);
+    QFETCH(bool, confirmed);
+    Page page;
+    page.version = version;
+    serveSite(page);
+    const QByteArray html = page.html();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    constexpr qint64 day = 24 * 60 * 60;
+    // What an earlier check accepted.
+    qint64 accepted = 0;
+    qint64 issued = now;
+    QByteArray signature;
+    if (statement == QLatin1String("fresh")) {
+        signature = m_key->signPage(html, issued, now + 30 * day);
+    } else if (statement == QLatin1String("the one accepted last, again")) {
+        accepted = issued = now - day;
+        signature = m_key->signPage(html, issued, now + day);
+    } else if (statement == QLatin1String("by the second built-in key")) {
+        m_publicKeys.append(m_secondKey->publicKeyLine());
+        signature = m_secondKey->signPage(html, issued, now + day);
+    } else if (statement == QLatin1String("not found")) {
+        TestHttpServer::Response notFound;
+        notFound.statusLine = "HTTP/1.1 404 Not Found";
+        notFound.body = "<html><body>Not found</body></html>";
+        m_server->setResponse("/update.htm.minisig", notFound);
+    } else if (statement == QLatin1String("expired")) {
+        signature = m_key->signPage(html, now - 40 * day, now - 10 * day);
+    } else if (statement == QLatin1String("expires now")) {
+        signature = m_key->signPage(html, now - 30 * day, now);
+    } else if (statement == QLatin1String("older than the one accepted last")) {
+        // A page of a week ago, replayed: still within its time, but the maker has issued a newer one since.
+        accepted = now - day;
+        signature = m_key->signPage(html, now - 7 * day, now + 23 * day);
+    } else if (statement == QLatin1String("issued days ahead")) {
+        signature = m_key->signPage(html, now + 3 * day, now + 33 * day);
+    } else if (statement == QLatin1String("for another product")) {
+        signature = m_key->signPage(html, now, now + day, "Quillnote");
+    } else if (statement == QLatin1String("of another page")) {
+        Page other = page;
+        other.version = "9.9";
+        signature = m_key->signPage(other.html());
+    } else if (statement == QLatin1String("by a key not built in")) {
+        signature = m_unknownKey->signPage(html);
+    } else if (statement == QLatin1String("no key built in")) {
+        m_publicKeys.clear();
+        signature = m_key->signPage(html);
+    } else if (statement == QLatin1String("a release's signature")) {
+        signature = m_key->signRelease(html, page.product, page.version, page.clientName, page.runParameters);
+    } else if (statement == QLatin1String("times not numbers")) {
+        signature = m_key->sign(
+            html, false, QStringLiteral("product:Orvana\tkind:page\tissued:+%1\texpires:%2").arg(now).arg(now + day));
+    }
+    if (!signature.isEmpty() || statement == QLatin1String("missing"))
+        m_server->setBody("/update.htm.minisig", signature);
+    const auto restoreKeys = qScopeGuard([this] { m_publicKeys = {m_key->publicKeyLine()}; });
+    const auto update = makeUpdate();
+    update->NewestIssued = accepted;
+    EventLog log(*update);
+    log.answerCanUpdate = false;
+    QSignalSpy acceptedSpy(update.get(), &WebUpdate::OnStatementAccepted);
+
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    const QString outcome = !confirmed          ? QStringLiteral("NotConfirmed")
+                            : version == "2.73" ? QStringLiteral("NoUpdateFound")
+                                                : kUpdateAvailable;
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", outcome}));
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
+    // Only a statement newer than any before moves the mark, and never back.
+    const bool raised = confirmed && issued > accepted;
+    QCOMPARE(update->NewestIssued, raised ? issued : accepted);
+    QCOMPARE(acceptedSpy.size(), raised ? 1 : 0);
+    if (raised)
+        QCOMPARE(acceptedSpy.first().first().toLongLong(), issued);
+
+    if (statement != QLatin1String("fresh"))
+        return;
+    // Once a statement is accepted, the one before it is refused by the same copy, though it has not expired.
+    m_server->setBody("/update.htm.minisig", m_key->signPage(html, issued - 60, now + 29 * day));
+    log.events.clear();
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NotConfirmed"}));
+    QCOMPARE(update->NewestIssued, issued);
+}
+
+void TestWebUpdate::releaseByBuiltInKeys_data()
+{
+    QTest::addColumn<QString>("signer");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("the key the program was built with") << QStringLiteral("first") << true;
+    QTest::newRow("the second built-in key (rotation, backup)") << QStringLiteral("second") << true;
+    QTest::newRow("a key not built in") << QStringLiteral("unknown") << false;
+}
+
+void TestWebUpdate::releaseByBuiltInKeys()
+{
+    QFETCH(QString, signer);
+    QFETCH(bool, started);
+    const MinisignKey& key = signer == QLatin1String("first")    ? *m_key
+                             : signer == QLatin1String("second") ? *m_secondKey
+                                                                 : *m_unknownKey;
+    const QString marker = m_target->filePath(QStringLiteral("marker"));
+    Page page;
+    page.runParameters = marker.toUtf8() + " started";
+    serveSite(page, kScript, page.signature(key, kScript));
+    // The whole release signed with that key, page included, as after a switch of keys; a key not built in
+    // cannot sign the page either, so the page stays vouched for by a trusted one and only the file is in doubt.
+    if (signer != QLatin1String("unknown"))
+        m_server->setBody("/update.htm.minisig", key.signPage(page.html()));
+    m_publicKeys = {m_key->publicKeyLine(), m_secondKey->publicKeyLine()};
+    const auto restoreKeys = qScopeGuard([this] { m_publicKeys = {m_key->publicKeyLine()}; });
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QCOMPARE(runCheck(*update), kDownloaded);
+    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
+    if (!started)
+        expected << QStringLiteral("VerificationFailed ") + target() << QStringLiteral("CannotExecute ") + target();
+    QCOMPARE(log.events, expected);
+    if (started)
+        QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
+    else
+        QVERIFY(!QFile::exists(target()));
 }
 
 void TestWebUpdate::secondCheckWhileRunning_data()

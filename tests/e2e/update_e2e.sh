@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end, as the maker and a user would: Orvana 2.73 installed per-user updates itself to a 2.74 published
-# with tools/release.sh on a web server on 127.0.0.1:80, through "Check for updates", Yes and OK. First a
-# tampered installer on the server is refused and 2.73 stays.
+# with tools/release.sh on a web server on 127.0.0.1:80, through "Check for updates", Yes and OK. The maker has
+# moved to the next key since 2.73, which 2.73 was built to trust beside its own. First an expired page is not
+# believed, and after the page is re-signed a tampered installer on the server is refused and 2.73 stays.
 #
 #   update_e2e.sh SOURCE_DIR BUILD_DIR
 #
@@ -51,9 +52,13 @@ unset http_proxy HTTP_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 orvana=$HOME/.local/bin/orvana
 page_url=http://127.0.0.1/orvana/update.htm
 
-step "a throwaway key pair"
-minisign -G -W -p "$scratch/key.pub" -s "$scratch/key.sec" >/dev/null
+step "throwaway key pairs: the key of 2.73, the next one it trusts, and a backup for 2.74"
+for key in key next backup; do
+    minisign -G -W -p "$scratch/$key.pub" -s "$scratch/$key.sec" >/dev/null
+done
 public_key=$(tail -n 1 "$scratch/key.pub")
+next_key=$(tail -n 1 "$scratch/next.pub")
+backup_key=$(tail -n 1 "$scratch/backup.pub")
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -61,6 +66,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 step "Orvana 2.73 built and installed per-user"
 cmake -S "$source_dir" -B "$build_dir-e2e-2.73" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DORVANA_VERSION=2.73 -DORVANA_UPDATE_URL="${page_url#http://}" -DORVANA_UPDATE_PUBLIC_KEY="$public_key" \
+    -DORVANA_UPDATE_TRUSTED_KEYS="$next_key" \
     -DORVANA_BUILD_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >"$scratch/build-2.73.log" || fail "configuring 2.73"
 cmake --build "$build_dir-e2e-2.73" >>"$scratch/build-2.73.log" || fail "building 2.73"
 cmake --install "$build_dir-e2e-2.73" --prefix "$HOME/.local" >>"$scratch/build-2.73.log" || fail "installing 2.73"
@@ -69,15 +75,17 @@ installed_version() {
 }
 [ "$(installed_version)" = 2.73 ] || fail "the installed program says it is \"$(installed_version)\", not 2.73"
 
-step "2.74 published with tools/release.sh"
+step "2.74 published with tools/release.sh, signed with the next key"
 site=$scratch/site
-"$source_dir/tools/release.sh" 2.74 "$scratch/key.sec" "$site/orvana" --url "$page_url" \
-    --build-dir "$build_dir-e2e-2.74" >"$scratch/release.log" 2>&1 || fail "tools/release.sh"
+"$source_dir/tools/release.sh" 2.74 "$scratch/next.sec" "$site/orvana" --url "$page_url" \
+    --build-dir "$build_dir-e2e-2.74" --also-trust "$scratch/backup.pub" >"$scratch/release.log" 2>&1 ||
+    fail "tools/release.sh"
 expected="orvana-2.74.run
 orvana-2.74.run.minisig
 orvana_2.74_amd64.deb
 orvana_2.74_amd64.deb.minisig
-update.htm"
+update.htm
+update.htm.minisig"
 [ "$(cd "$site/orvana" && ls)" = "$expected" ] || fail "the release folder holds: $(cd "$site/orvana" && ls | tr '\n' ' ')"
 
 step "the web server on 127.0.0.1:80"
@@ -134,12 +142,28 @@ check_for_updates() {
     answer '^Information$' Return  # "Update has been downloaded.": OK
 }
 
-step "a tampered installer is refused"
-cp "$site/orvana/orvana-2.74.run" "$scratch/good.run"
-printf '\necho tampered >"%s"\n' "$scratch/tampered" >>"$site/orvana/orvana-2.74.run"
+step "an expired page is not believed"
+now=$(date +%s)
+minisign -S -s "$scratch/next.sec" -m "$site/orvana/update.htm" -x "$site/orvana/update.htm.minisig" \
+    -t "$(printf 'product:Orvana\tkind:page\tissued:%s\texpires:%s' $((now - 40 * 86400)) $((now - 10 * 86400)))" \
+    >/dev/null
 QT_QPA_PLATFORM=xcb "$orvana" >"$scratch/orvana-2.73.log" 2>&1 &
 app=$!
 pids+=($app)
+main=$(window '^Orvana v2\.73( |$)') || fail "the main window of 2.73 did not appear"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 200 8 click 1
+answer '^Error$' Return # "The update check could not be confirmed. ..."
+sleep 1
+! xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 || fail "an expired page's offer was taken"
+
+step "the page re-signed with tools/release.sh --refresh"
+"$source_dir/tools/release.sh" --refresh "$scratch/next.sec" "$site/orvana" >>"$scratch/release.log" 2>&1 ||
+    fail "tools/release.sh --refresh"
+
+step "a tampered installer is refused"
+cp "$site/orvana/orvana-2.74.run" "$scratch/good.run"
+printf '\necho tampered >"%s"\n' "$scratch/tampered" >>"$site/orvana/orvana-2.74.run"
 check_for_updates
 answer '^Error$' Return # "The downloaded update could not be verified and was not started."
 sleep 1
@@ -153,6 +177,11 @@ check_for_updates
 for _ in $(seq 600); do grep -q "Orvana v2\.74" "$HOME/.local/lib/orvana/liborvana_ui.so" && break; sleep 0.2; done
 sleep 1
 [ "$(installed_version)" = 2.74 ] || fail "the installed program is still $(installed_version)"
+# 2.74 trusts the key it was signed with and the backup, and no longer the key of 2.73.
+library=$HOME/.local/lib/orvana/liborvana_ui.so
+grep -qF "$next_key" "$library" || fail "2.74 does not trust the key it was signed with"
+grep -qF "$backup_key" "$library" || fail "2.74 does not trust the backup key"
+! grep -qF "$public_key" "$library" || fail "2.74 still trusts the key of 2.73"
 
 step "checking again from the running 2.73: the kept installer does not block it"
 # The installer of the first update still stands in the download folder under the offered name; the check

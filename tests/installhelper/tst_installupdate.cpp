@@ -61,7 +61,7 @@ void TestInstallUpdate::initTestCase()
     QVERIFY(m_user.isValid());
     m_good = makePackage("orvana", "2.74", "Orvana 2.74");
     QVERIFY(!m_good.isEmpty());
-    m_goodSignature = m_key.signRelease(m_good, "Orvana", "2.74", kDebName.toUtf8(), "");
+    m_goodSignature = m_key.signRelease(m_good, "Orvana", "2.74", kDebName.toUtf8(), "", false, "deb");
     QVERIFY(!m_goodSignature.isEmpty());
 }
 
@@ -169,6 +169,7 @@ enum class Fault {
     OtherProduct,
     OtherFileName,
     InstallerKind,
+    NoKind,
     SameVersion,
     OlderVersion,
     ControlVersionDiffers,
@@ -187,6 +188,7 @@ void TestInstallUpdate::refuses_data()
     QTest::newRow("signed for another product") << Fault::OtherProduct << "not for this package";
     QTest::newRow("signed under another file name") << Fault::OtherFileName << "not for this package";
     QTest::newRow("signed as the installer") << Fault::InstallerKind << "not for this package";
+    QTest::newRow("signed without a kind") << Fault::NoKind << "not for this package";
     QTest::newRow("same version as installed") << Fault::SameVersion << "not newer";
     QTest::newRow("older than installed") << Fault::OlderVersion << "not newer";
     QTest::newRow("package of another version") << Fault::ControlVersionDiffers << "is not version 2.74";
@@ -208,18 +210,22 @@ void TestInstallUpdate::refuses()
         content = makePackage("orvana", "2.74", "not from the maker");
         break;
     case Fault::UnknownKey:
-        signatureText = m_otherKey.signRelease(m_good, "Orvana", "2.74", name, "");
+        signatureText = m_otherKey.signRelease(m_good, "Orvana", "2.74", name, "", false, "deb");
         break;
     case Fault::OtherProduct:
-        signatureText = m_key.signRelease(m_good, "Quillnote", "2.74", name, "");
+        signatureText = m_key.signRelease(m_good, "Quillnote", "2.74", name, "", false, "deb");
         break;
     case Fault::OtherFileName:
-        signatureText = m_key.signRelease(m_good, "Orvana", "2.74", "orvana-2.74.run", "--quiet");
+        signatureText = m_key.signRelease(m_good, "Orvana", "2.74", "orvana-2.74.run", "--quiet", false, "deb");
         break;
     case Fault::InstallerKind:
         signatureText =
             m_key.sign(m_good, false,
                        QStringLiteral("product:Orvana\tversion:2.74\tfile:%1\tparams:\tkind:installer").arg(kDebName));
+        break;
+    case Fault::NoKind:
+        signatureText =
+            m_key.sign(m_good, false, QStringLiteral("product:Orvana\tversion:2.74\tfile:%1\tparams:").arg(kDebName));
         break;
     case Fault::SameVersion:
         QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), "2.74"));
@@ -229,11 +235,11 @@ void TestInstallUpdate::refuses()
         break;
     case Fault::ControlVersionDiffers:
         content = makePackage("orvana", "2.73", "Orvana 2.73");
-        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "");
+        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "", false, "deb");
         break;
     case Fault::OtherPackage:
         content = makePackage("quillnote", "2.74", "Quillnote 2.74");
-        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "");
+        signatureText = m_key.signRelease(content, "Orvana", "2.74", name, "", false, "deb");
         break;
     default:
         break;

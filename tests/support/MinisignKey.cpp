@@ -1,5 +1,6 @@
 #include "support/MinisignKey.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 
@@ -57,10 +58,25 @@ QByteArray MinisignKey::sign(const QByteArray& data, bool legacy, const QString&
 }
 
 QByteArray MinisignKey::signRelease(const QByteArray& data, const QByteArray& product, const QByteArray& version,
-                                    const QByteArray& file, const QByteArray& params, bool legacy) const
+                                    const QByteArray& file, const QByteArray& params, bool legacy,
+                                    const QByteArray& kind) const
 {
-    const QByteArray comment = "product:" + product + "\tversion:" + version + "\tfile:" + file + "\tparams:" + params;
+    const QByteArray comment =
+        "product:" + product + "\tkind:" + kind + "\tversion:" + version + "\tfile:" + file + "\tparams:" + params;
     return sign(data, legacy, QString::fromUtf8(comment));
+}
+
+QByteArray MinisignKey::signPage(const QByteArray& page, qint64 issued, qint64 expires, const QByteArray& product) const
+{
+    const QByteArray comment = "product:" + product + "\tkind:page\tissued:" + QByteArray::number(issued) +
+                               "\texpires:" + QByteArray::number(expires);
+    return sign(page, false, QString::fromUtf8(comment));
+}
+
+QByteArray MinisignKey::signPage(const QByteArray& page) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return signPage(page, now, now + 24 * 60 * 60);
 }
 
 } // namespace orvana::test

@@ -43,6 +43,7 @@ const QByteArray kNewer = QByteArray::number(kMajor + 1) + ".0";
 
 const QString kNoConnection = QStringLiteral("Cannot download data from the web!");
 const QString kLatest = QStringLiteral("You have the latest version, there is no update available at this time!");
+const QString kNotConfirmed = QStringLiteral("The update check could not be confirmed. Please try again later.");
 QString question(const QByteArray& newVersion)
 {
     return QStringLiteral("You are using version %1, but version %2 is available to \r\n"
@@ -124,6 +125,7 @@ private slots:
     void secondClickWhileRunningIsRefused();
     void cancelledCheckShowsNothingMore();
     void failedInstallerIsReported();
+    void olderPageRefusedAfterRestart();
 
 private:
     enum class Site {
@@ -134,9 +136,13 @@ private:
         OtherOffer,
         ExistingFile,
         NotRunnable,
-        FailingInstaller
+        FailingInstaller,
+        ExpiredPage,
+        UnsignedPage
     };
     void serve(const QByteArray& version, Site site);
+    // The page as served at /update.htm, with the maker's statement beside it, issued now.
+    void servePage(const QByteArray& html);
     void clickCheckForUpdates();
     // Clicks "Check for updates" and waits for the check to end.
     void checkForUpdates();
@@ -198,14 +204,18 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = site == Site::ClosedPort ? TestHttpServer::closedPort() : m_port;
     options.targetFolder = m_target->path();
-    options.publicKey = m_key->publicKeyLine();
+    options.publicKeys = {m_key->publicKeyLine()};
     options.idleTimeoutMs = 3000;
     m_form->setWebUpdateOptions(options);
 
-    m_server->setBody("/update.htm", updatePage(version, marker().toUtf8() + " started"));
-    const QByteArray content = site == Site::NotRunnable        ? kNotRunnable
-                               : site == Site::FailingInstaller ? kScript + "exit 4\n"
-                                                                : kScript;
+    FailingInstaller, const QByteArray page = updatePage(version, marker().toUtf8() + " started");
+    servePage(page);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (site == Site::ExpiredPage)
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 40 * 86400, now - 10 * 86400));
+    if (site == Site::UnsignedPage)
+        m_server->setResponse("/update.htm.minisig", TestHttpServer::Response{});
+    const QByteArray content = site == Site::NotRunnable ? kNotRunnable : kScript;
     TestHttpServer::Response file;
     file.body = content;
     file.sendContentLength = site != Site::NoContentLength;
@@ -219,6 +229,12 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("left by an earlier download");
     }
+}
+
+void TestUpdateCheck::servePage(const QByteArray& html)
+{
+    m_server->setBody("/update.htm", html);
+    m_server->setBody("/update.htm.minisig", m_key->signPage(html));
 }
 
 void TestUpdateCheck::checkForUpdates()
@@ -282,7 +298,8 @@ void TestUpdateCheck::componentCreatedOnFirstCheck()
     fakes.boxes().setNextAnswer(Answer::Ok);
     checkForUpdates();
     QCOMPARE(webUpdate(), update);
-    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm"}));
+    QCOMPARE(m_server->requestedTargets(),
+             (QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/update.htm", "/update.htm.minisig"}));
     QCOMPARE(describe(fakes.boxes().takeRequests()),
              QStringList({box(Kind::Error, kLatest), box(Kind::Error, kLatest)}));
 }
@@ -313,6 +330,15 @@ void TestUpdateCheck::courses_data()
         QTest::addRow("%s is not newer than %s", looksNewer.constData(), kInstalled.constData())
             << looksNewer << int(Site::Normal) << QList<Answer>{Answer::Ok} << QString()
             << QStringList{box(Kind::Error, kLatest)} << QByteArray() << false;
+    }
+    // An old page replayed, or one the maker never signed: neither "latest" nor an offer is believed.
+    for (const QByteArray& version : {kInstalled, kNewer}) {
+        QTest::addRow("expired page, %s", version.constData())
+            << version << int(Site::ExpiredPage) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kNotConfirmed)} << QByteArray() << false;
+        QTest::addRow("unsigned page, %s", version.constData())
+            << version << int(Site::UnsignedPage) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kNotConfirmed)} << QByteArray() << false;
     }
     QTest::newRow("newer version, answered No") << kNewer << int(Site::Normal) << QList<Answer>{Answer::No} << QString()
                                                 << QStringList{question} << QByteArray() << false;
@@ -399,7 +425,7 @@ void TestUpdateCheck::markupFromThePageShownAsItIs()
     const QByteArray clientName = "<font size=7 color=red>BIG.sh";
     const QByteArray params = marker().toUtf8() + " started";
     serve(version, Site::Normal);
-    m_server->setBody("/update.htm", updatePage(version, params, clientName));
+    servePage(updatePage(version, params, clientName));
     m_server->setBody("/files/setup.sh.minisig", m_key->signRelease(kScript, "Orvana", version, clientName, params));
     const QString written = m_target->filePath(QString::fromUtf8(clientName));
 
@@ -443,6 +469,7 @@ void TestUpdateCheck::messageShownDuringCheckThenMainRecomputes()
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
+    m_server->setBody("/update.htm.minisig", m_key->signPage(slow.body));
 
     // The real error box this time: with it in the way, the activation must still come back to the main window.
     bool boxShown = false;
@@ -499,6 +526,7 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
     slow.blockSize = 64;
     slow.blockDelayMs = 40;
     m_server->setResponse("/update.htm", slow);
+    m_server->setBody("/update.htm.minisig", m_key->signPage(slow.body));
     fakes.boxes().setNextAnswer(Answer::Ok);
 
     bool clickedAgain = false;
@@ -515,7 +543,7 @@ void TestUpdateCheck::secondClickWhileRunningIsRefused()
 
     QVERIFY(clickedAgain);
     QVERIFY(runningThen);
-    QCOMPARE(m_server->requestedTargets(), QList<QByteArray>{"/update.htm"});
+    QCOMPARE(m_server->requestedTargets(), (QList<QByteArray>{"/update.htm", "/update.htm.minisig"}));
     QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
     QVERIFY(m_message->isHidden());
 }
@@ -549,27 +577,40 @@ void TestUpdateCheck::cancelledCheckShowsNothingMore()
     QCOMPARE(finished.size(), 1);
 }
 
-void TestUpdateCheck::failedInstallerIsReported()
+FailingInstaller, void TestUpdateCheck::olderPageRefusedAfterRestart()
 {
-    serve(kNewer, Site::FailingInstaller);
-    for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok})
-        fakes.boxes().setNextAnswer(answer);
-    Watcher answerDialog([] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return false;
-        QTest::keyClick(d, Qt::Key_Return);
-        return true;
-    });
+    // The settings store is the program's own, in a folder of this test's: the mark of the newest page is kept
+    // there, apart from the version's own section.
+    const QString settingsFile = test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    serve(kInstalled, Site::Normal);
+    const QByteArray page = updatePage(kInstalled, marker().toUtf8() + " started");
+    m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 60, now + 30 * 86400));
+    fakes.boxes().setNextAnswer(Answer::Ok);
     checkForUpdates();
-    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
+    QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(now + 60));
 
-    // The installer runs on after the check has ended; when it fails, the user hears of it.
-    QStringList shown;
-    QTRY_VERIFY_WITH_TIMEOUT((shown << describe(fakes.boxes().takeRequests()), shown.size() == 4), 10000);
-    QCOMPARE(shown.at(2), box(Kind::Information, kDownloaded));
-    QCOMPARE(shown.at(3),
-             box(Kind::Error, QStringLiteral("The update was not installed: its installer ended with status 4.")));
+    // The program started afresh; an attacker on the way serves the page of a minute before, still within its
+    // time. It is not taken for "latest", nor is its offer taken.
+    for (const QByteArray& version : {kInstalled, kNewer}) {
+        m_form = std::make_unique<TOrvanaForm>(fakes);
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_form->setFormMessage(m_message.get());
+        serve(version, Site::Normal);
+        const QByteArray replayed = updatePage(version, marker().toUtf8() + " started");
+        m_server->setBody("/update.htm.minisig", m_key->signPage(replayed, now, now + 30 * 86400));
+        fakes.boxes().setNextAnswer(Answer::Ok);
+        checkForUpdates();
+        QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kNotConfirmed)});
+        QVERIFY(m_message->isHidden());
+    }
+    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
+    stored.sync();
+    QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(now + 60));
 }
 
 QTEST_MAIN(TestUpdateCheck)

@@ -112,7 +112,15 @@ std::optional<MinisignVerifier::Signature> MinisignVerifier::parseSignature(QByt
     return signature;
 }
 
-MinisignVerifier::MinisignVerifier(const QString& publicKey) : m_key(parsePublicKey(publicKey.toLatin1())) {}
+MinisignVerifier::MinisignVerifier(const QString& publicKey) : MinisignVerifier(QStringList{publicKey}) {}
+
+MinisignVerifier::MinisignVerifier(const QStringList& publicKeys)
+{
+    for (const QString& text : publicKeys) {
+        if (const std::optional<PublicKey> key = parsePublicKey(text.toLatin1()))
+            m_keys.append(*key);
+    }
+}
 
 void MinisignHash::FreeContext::operator()(evp_md_ctx_st* context) const
 {
@@ -154,10 +162,15 @@ bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) 
 std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, QByteArrayView signatureText,
                                                             const MinisignHash* hashed) const
 {
-    if (!m_key || !sodiumReady())
+    if (!sodiumReady())
         return std::nullopt;
     const auto signature = parseSignature(signatureText);
-    if (!signature || signature->keyId != m_key->keyId)
+    if (!signature)
+        return std::nullopt;
+    const auto key = std::find_if(m_keys.cbegin(), m_keys.cend(), [&signature](const PublicKey& candidate) {
+        return candidate.keyId == signature->keyId;
+    });
+    if (key == m_keys.cend())
         return std::nullopt;
 
     bool contentGood = false;
@@ -179,10 +192,10 @@ std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, 
         contentGood = digest && verifyDetached(signature->signature,
                                                QByteArrayView(reinterpret_cast<const char*>(digest->data()),
                                                               qsizetype(digest->size())),
-                                               *m_key);
+                                               *key);
     } else {
         const QByteArray whole = content.readAll();
-        contentGood = verifyDetached(signature->signature, whole, *m_key);
+        contentGood = verifyDetached(signature->signature, whole, *key);
     }
     if (!contentGood)
         return std::nullopt;
@@ -190,7 +203,7 @@ std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, 
     QByteArray signedComment(reinterpret_cast<const char*>(signature->signature.data()),
                              qsizetype(signature->signature.size()));
     signedComment.append(signature->trustedComment);
-    if (!verifyDetached(signature->globalSignature, signedComment, *m_key))
+    if (!verifyDetached(signature->globalSignature, signedComment, *key))
         return std::nullopt;
     return signature->trustedComment;
 }

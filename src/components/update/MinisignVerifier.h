@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -39,8 +41,10 @@ private:
     bool m_failed = false;
 };
 
-// Checks minisign signatures (Ed25519, plain "Ed" and BLAKE2b-prehashed "ED") against one trusted public key,
-// trusted comment included. Parsing is separate from checking, so either can be fed anything.
+// Checks minisign signatures (Ed25519, plain "Ed" and BLAKE2b-prehashed "ED") against a list of trusted public
+// keys, trusted comment included: the key is the one whose id the signature names, so a release can be signed
+// with any key the installed copy was built to trust. Parsing is separate from checking, so either can be fed
+// anything.
 class MinisignVerifier {
 public:
     using KeyId = std::array<unsigned char, 8>;
@@ -64,10 +68,11 @@ public:
     // The four lines of a .minisig file.
     static std::optional<Signature> parseSignature(QByteArrayView text);
 
-    // An empty or malformed key verifies nothing.
+    // An empty or malformed key verifies nothing; of a list, the well-formed keys count.
     explicit MinisignVerifier(const QString& publicKey);
+    explicit MinisignVerifier(const QStringList& publicKeys);
 
-    bool hasKey() const { return m_key.has_value(); }
+    bool hasKey() const { return !m_keys.isEmpty(); }
     // Reads the content to its end. True only for a well-formed signature by this key, over this content and
     // its trusted comment.
     bool verify(QIODevice& content, QByteArrayView signatureText) const;
@@ -77,7 +82,7 @@ public:
                                               const MinisignHash* hashed = nullptr) const;
 
 private:
-    std::optional<PublicKey> m_key;
+    QList<PublicKey> m_keys;
 };
 
 } // namespace orvana

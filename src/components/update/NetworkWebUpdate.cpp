@@ -2,6 +2,7 @@
 
 #include "components/update/DetachedStart.h"
 #include "components/update/DownloadFile.h"
+#include "components/update/OfferStatement.h"
 #include "components/update/ReleaseComment.h"
 #include "components/update/UpdateAddress.h"
 #include "components/update/UpdateInfoDialog.h"
@@ -9,7 +10,9 @@
 #include "components/update/UpdateTransfer.h"
 #include "components/update/VersionCompare.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +51,7 @@ bool makePrivate(const QString& folder)
 } // namespace
 
 NetworkWebUpdate::NetworkWebUpdate(const WebUpdateOptions& options, QObject* parent)
-    : WebUpdate(options, parent), m_options(options), m_verifier(options.publicKey)
+    : WebUpdate(options, parent), m_options(options), m_verifier(options.publicKeys)
 {
     connect(&m_starter, &DetachedStart::ended, this, [this](qint64 pid, int status) {
         const QString fileName = m_started.take(pid);
@@ -84,6 +87,7 @@ bool NetworkWebUpdate::CheckForUpdate()
     m_running = true;
     ++m_serial;
     m_values.Redirection.clear();
+    m_confirmed = false;
 
     const Still still = current();
     emit OnBeforeGetInfo();
@@ -154,12 +158,44 @@ void NetworkWebUpdate::pageFetched(const std::optional<QByteArray>& page)
         m_infoPage = *page;
     m_values = page ? UpdatePageReader::read(QByteArrayView(*page), TagInfo) : WebUpdatePageValues{};
     if (!page || m_values.Redirection.isEmpty()) {
-        afterGetInfo();
+        // The page whose values count is the one its statement must vouch for; a page that offers nothing needs
+        // none to end with the download error.
+        if (page && !m_values.ProductName.isEmpty() && !m_values.Version.isEmpty())
+            fetchStatement(*page);
+        else
+            afterGetInfo();
         return;
     }
     m_address = m_values.Redirection;
     ++m_redirections;
     fetchPage();
+}
+
+void NetworkWebUpdate::fetchStatement(const QByteArray& page)
+{
+    transfer().fetch(resolve(m_address + QLatin1String(".minisig")), m_options.maxPageBytes,
+                     [this, page](const std::optional<QByteArray>& signature) { statementFetched(page, signature); });
+}
+
+void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optional<QByteArray>& signature)
+{
+    std::optional<OfferStatement> statement;
+    if (signature) {
+        QBuffer content;
+        content.setData(page);
+        content.open(QIODevice::ReadOnly);
+        if (const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature))
+            statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
+    }
+    m_confirmed = statement && statement->fresh(QDateTime::currentSecsSinceEpoch(), NewestIssued);
+    if (m_confirmed && statement->issued > NewestIssued) {
+        NewestIssued = statement->issued;
+        const Still still = current();
+        emit OnStatementAccepted(NewestIssued);
+        if (!still)
+            return;
+    }
+    afterGetInfo();
 }
 
 void NetworkWebUpdate::afterGetInfo()
@@ -170,6 +206,13 @@ void NetworkWebUpdate::afterGetInfo()
         return;
     if (m_values.ProductName.isEmpty() || m_values.Version.isEmpty()) {
         downloadError();
+        return;
+    }
+    // Neither "no update" nor an offer is believed from a page the maker has not vouched for lately.
+    if (!m_confirmed) {
+        emit OnNotConfirmed();
+        if (still)
+            finish(false);
         return;
     }
     if (!isNewerVersion(ProductInfo.Version, m_values.Version, ProductInfo.VersionFormat)) {
@@ -340,10 +383,12 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QBy
         QFile content(m_file->path());
         if (!content.open(QIODevice::ReadOnly))
             return Start::Failed;
-        // The signature must be for this very offer: product, version, file name and parameters as the page gives
-        // them, so no other signed file or parameters can be passed off under it.
+        // The signature must be for this very offer: this program's installer, with the version, file name and
+        // parameters the page gives, so no other signed file or parameters can be passed off under it.
+        WebUpdatePageValues offer = m_values;
+        offer.ProductName = m_options.productName;
         const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &m_file->hash());
-        if (!comment || !ReleaseComment::matches(*comment, m_values))
+        if (!comment || !ReleaseComment::matches(*comment, offer))
             return Start::NotVerified;
     }
     // Verified under its own name, it takes the name it was offered under only now.

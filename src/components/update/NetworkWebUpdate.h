@@ -45,6 +45,8 @@ private:
     // The steps of a check, in their order.
     void fetchPage();
     void pageFetched(const std::optional<QByteArray>& page);
+    void fetchStatement(const QByteArray& page);
+    void statementFetched(const QByteArray& page, const std::optional<QByteArray>& signature);
     void afterGetInfo();
     void showInfo();
     void afterShowInfo(bool accepted, bool checkForUpdate);
@@ -72,6 +74,8 @@ private:
     WebUpdatePageValues m_values;
     QByteArray m_infoPage;
     bool m_running = false;
+    // The page read has a good and fresh statement.
+    bool m_confirmed = false;
     // Counts checks, so that a step can tell its own check from a later one.
     quint64 m_serial = 0;
     // The page being read and how many redirections led to it.

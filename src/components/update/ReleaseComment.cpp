@@ -10,9 +10,10 @@ namespace orvana {
 
 namespace {
 
-std::array<std::pair<QByteArray, QByteArray>, 4> fields(const WebUpdatePageValues& offer)
+std::array<std::pair<QByteArray, QByteArray>, 5> fields(const WebUpdatePageValues& offer, QByteArrayView kind)
 {
     return {{{"product", offer.ProductName.toUtf8()},
+             {"kind", kind.toByteArray()},
              {"version", offer.Version.toUtf8()},
              {"file", offer.ClientFileName.toUtf8()},
              {"params", offer.RunParameters.toUtf8()}}};
@@ -20,15 +21,15 @@ std::array<std::pair<QByteArray, QByteArray>, 4> fields(const WebUpdatePageValue
 
 } // namespace
 
-QByteArray ReleaseComment::format(const WebUpdatePageValues& offer)
+QByteArray ReleaseComment::format(const WebUpdatePageValues& offer, QByteArrayView kind)
 {
     QList<QByteArray> parts;
-    for (const auto& [name, value] : fields(offer))
+    for (const auto& [name, value] : fields(offer, kind))
         parts.append(name + ':' + value);
     return parts.join('\t');
 }
 
-bool ReleaseComment::matches(const QByteArray& trustedComment, const WebUpdatePageValues& offer)
+bool ReleaseComment::matches(const QByteArray& trustedComment, const WebUpdatePageValues& offer, QByteArrayView kind)
 {
     QHash<QByteArray, QList<QByteArray>> given;
     for (const QByteArray& part : trustedComment.split('\t')) {
@@ -36,7 +37,7 @@ bool ReleaseComment::matches(const QByteArray& trustedComment, const WebUpdatePa
         if (colon > 0)
             given[part.left(colon)].append(part.mid(colon + 1));
     }
-    for (const auto& [name, value] : fields(offer)) {
+    for (const auto& [name, value] : fields(offer, kind)) {
         const QList<QByteArray> values = given.value(name);
         if (values.size() != 1 || values.front() != value)
             return false;

@@ -3,22 +3,29 @@
 #include "components/WebUpdate.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace orvana {
 
 // The trusted comment a release is signed with. It names what the update page offers, so that a signature
-// made for one offer is worth nothing for another (an older signed file served as the newest version, or a
-// signed installer given other parameters):
+// made for one offer is worth nothing for another (an older signed file served as the newest version, a signed
+// installer given other parameters, the Debian package passed off as the installer, or a file of another
+// product signed with the same key):
 //
-//     product:<mxProduct>\tversion:<mxVersion>\tfile:<mxClientSideName>\tparams:<mxRunParameters>
+//     product:<name>\tkind:<kind>\tversion:<mxVersion>\tfile:<mxClientSideName>\tparams:<mxRunParameters>
 //
-// Fields are separated by tabs (as in minisign's own comments), each a name, a colon and the value as the page
-// gives it, in UTF-8. Other fields (a time stamp, say) may come before, between or after them.
+// Fields are separated by tabs (as in minisign's own comments), each a name, a colon and the value, in UTF-8.
+// Other fields (a time stamp, say) may come before, between or after them. The product is the name of the
+// program that checks, which the caller puts in the offer's ProductName: the page's own mxProduct proves nothing.
 class ReleaseComment {
 public:
-    static QByteArray format(const WebUpdatePageValues& offer);
-    // True when each of the four fields is there exactly once and equals the page's value.
-    static bool matches(const QByteArray& trustedComment, const WebUpdatePageValues& offer);
+    static constexpr QByteArrayView kInstaller = "installer";
+    static constexpr QByteArrayView kDebianPackage = "deb";
+
+    static QByteArray format(const WebUpdatePageValues& offer, QByteArrayView kind = kInstaller);
+    // True when each of the five fields is there exactly once and equals the offer's value, or kind.
+    static bool matches(const QByteArray& trustedComment, const WebUpdatePageValues& offer,
+                        QByteArrayView kind = kInstaller);
 };
 
 } // namespace orvana

@@ -3,10 +3,15 @@
 #include "OrvanaConfig.h"
 #include "components/ErrorBox.h"
 #include "components/MessageBoxes.h"
+#include "components/RegistryIniFile.h"
 #include "components/Services.h"
+#include "ui/main/SettingsStore.h"
 #include "ui/update/Tform_Message.h"
 
+#include <QRegularExpression>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace orvana {
 
@@ -18,9 +23,16 @@ WebUpdateOptions BuildTimeUpdateOptions()
     options.updatePageUrl = QStringLiteral(ORVANA_UPDATE_URL);
     options.httpPort = 80;
     options.targetFolder = QStringLiteral("c:\\");
-    options.publicKey = QStringLiteral(ORVANA_UPDATE_PUBLIC_KEY);
+    options.publicKeys = QString::fromLatin1(ORVANA_UPDATE_PUBLIC_KEY " " ORVANA_UPDATE_TRUSTED_KEYS)
+                             .split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+    options.productName = QStringLiteral(ORVANA_PRODUCT_NAME);
     return options;
 }
+
+// Kept apart from the version's own section, so that a copy updated to the next version still refuses what this
+// one refused.
+const QString kUpdateSection = QStringLiteral(ORVANA_PRODUCT_NAME " updates");
+const QString kNewestIssued = QStringLiteral("NewestIssued");
 
 } // namespace
 
@@ -35,6 +47,12 @@ void UpdateCheck::check()
     RunGuarded(m_services.boxes(), m_window, [this] {
         if (!mxWebUpdate1)
             createWebUpdate1();
+        if (!mxWebUpdate1->isRunning()) {
+            // Another copy of the program may have accepted a newer statement since.
+            const QString stored = RegistryIniFile(SettingsStore::kOrganisation)
+                                       .ReadString(kUpdateSection, kNewestIssued, QStringLiteral("0"));
+            mxWebUpdate1->NewestIssued = std::max(mxWebUpdate1->NewestIssued, stored.toLongLong());
+        }
         mxWebUpdate1->CheckForUpdate();
     });
 }
@@ -63,7 +81,9 @@ void UpdateCheck::createWebUpdate1()
         };
     };
     connect(update, &WebUpdate::OnBeforeGetInfo, this, guarded(&UpdateCheck::mxWebUpdate1BeforeGetInfo));
+    connect(update, &WebUpdate::OnStatementAccepted, this, guarded(&UpdateCheck::mxWebUpdate1StatementAccepted));
     connect(update, &WebUpdate::OnNoUpdateFound, this, guarded(&UpdateCheck::mxWebUpdate1NoUpdateFound));
+    connect(update, &WebUpdate::OnNotConfirmed, this, guarded(&UpdateCheck::mxWebUpdate1NotConfirmed));
     connect(update, &WebUpdate::OnAfterDownload, this, guarded(&UpdateCheck::mxWebUpdate1AfterDownload));
     connect(update, &WebUpdate::OnVerificationFailed, this, guarded(&UpdateCheck::mxWebUpdate1VerificationFailed));
     connect(update, &WebUpdate::OnCannotExecute, this, guarded(&UpdateCheck::mxWebUpdate1CannotExecute));
@@ -114,6 +134,19 @@ void UpdateCheck::mxWebUpdate1NoUpdateFound()
     closeFormMessage();
     m_services.boxes().error(m_window,
                              QStringLiteral("You have the latest version, there is no update available at this time!"));
+}
+
+void UpdateCheck::mxWebUpdate1StatementAccepted(qint64 Issued)
+{
+    RegistryIniFile(SettingsStore::kOrganisation).WriteString(kUpdateSection, kNewestIssued, QString::number(Issued));
+}
+
+void UpdateCheck::mxWebUpdate1NotConfirmed()
+{
+    closeFormMessage();
+    // Whether the page says "no update" or offers one, it may be an old page replayed: nothing is claimed.
+    m_services.boxes().error(m_window,
+                             QStringLiteral("The update check could not be confirmed. Please try again later."));
 }
 
 bool UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion)

@@ -39,7 +39,9 @@ private:
     void closeFormMessage();
 
     void mxWebUpdate1BeforeGetInfo();
+    void mxWebUpdate1StatementAccepted(qint64 Issued);
     void mxWebUpdate1NoUpdateFound();
+    void mxWebUpdate1NotConfirmed();
     bool mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion);
     QString mxWebUpdate1GetClientFileName(const QString& FileName);
     void mxWebUpdate1AfterDownload(const QString& FileName);
