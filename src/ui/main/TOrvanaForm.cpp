@@ -346,7 +346,7 @@ void TOrvanaForm::CDateSButtonClick()
 {
     TForm1* form = form1();
     // The two windows' outer top-left corners coincide.
-    MoveFrameTo(form, frameGeometry().topLeft());
+    MoveFrameTo(form, FramePosition(this));
     form->exec();
 }
 
@@ -493,7 +493,7 @@ void TOrvanaForm::FlashingIcon1Click()
 void TOrvanaForm::Help3Click()
 {
     THelpForm* form = helpForm();
-    MoveFrameTo(form, frameGeometry().topLeft());
+    MoveFrameTo(form, FramePosition(this));
     form->exec();
 }
 
@@ -502,7 +502,7 @@ void TOrvanaForm::About3Click()
     TAboutBox* box = aboutBox();
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    MoveFrameTo(box, frameGeometry().topLeft());
+    MoveFrameTo(box, FramePosition(this));
     m_services.sound().play(QStringLiteral("sound2"));
     box->exec();
 }
