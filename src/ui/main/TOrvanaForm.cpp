@@ -240,8 +240,20 @@ void TOrvanaForm::FormCreate()
 void TOrvanaForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // Some window managers and compositors never activate a new window (a Wayland compositor, focus stealing
+    // prevention): the sign comes up with the window all the same. The first activation, where it comes, still
+    // computes and shows everything, D-day sound included.
+    if (!m_activatedOnce && m_ui->BabySign->text().isEmpty())
+        showSign();
+}
+
+void TOrvanaForm::showSign()
+{
+    m_state.results = ComputeGestation(m_ui->MCal->Date(), Clock::today(), true, m_state.results.signText);
+    m_ui->BabySign->setText(QString::fromStdString(m_state.results.signText));
 }
 
 void TOrvanaForm::FormShow()
