@@ -119,8 +119,11 @@ public:
         QWindow* handle = m_window->windowHandle();
         if (watched == m_window) {
             if (event->type() == QEvent::Show && handle) {
-                // Only a window system that can be asked where the frame is leaves something to check.
+                // Only a window system that can be asked where the frame is leaves something to check; elsewhere
+                // Qt's word for the place is all there is.
                 m_placing = ReadsFrames();
+                if (!m_placing)
+                    m_target = m_window->pos();
                 m_corrected = false;
                 handle->removeEventFilter(this);
                 handle->installEventFilter(this);
@@ -186,6 +189,9 @@ void MoveFrameTo(QWidget* window, const QPoint& position)
 
 QPoint FramePosition(const QWidget* window)
 {
+    // Elsewhere Qt's word is all there is.
+    if (!ReadsFrames())
+        return window->pos();
     const FrameKeeper* keeper = FrameKeeper::of(window);
     if (keeper && (!window->isVisible() || keeper->placing()))
         return keeper->target();

@@ -18,7 +18,8 @@ void MoveFrameTo(QWidget* window, const QPoint& position);
 
 // Where the top-left corner of the window's outer frame stands, as the window system has it: asked of the
 // X server while the window is shown (Qt's copy can be stale or wrong under some window managers), the place
-// it last stood, or will be shown at, while it is hidden.
+// it last stood, or will be shown at, while it is hidden (so a hidden window is placed with MoveFrameTo, not
+// QWidget::move).
 QPoint FramePosition(const QWidget* window);
 
 // The outer frame of a shown top-level window as the X server and the window manager have it: the client area
