@@ -70,6 +70,7 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
       m_updateCheck(new UpdateCheck(services, this))
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     applyDesignedLook();
     setWindowIcon(ProgramIcon());
     // The buttons' pictures, drawn at their designed size when the program was built.
