@@ -133,6 +133,24 @@ void InstallDesignedAppearance()
     QApplication::setFont(font);
 }
 
+void SetDesignedWindowFont(QWidget* window, int pixels)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    // Each part set, so that none is left to a font the desktop gives a kind of control.
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    font.setUnderline(false);
+    window->setFont(font);
+    // A control under a window with a style sheet takes no font from its window, only from the application:
+    // each one without a font of its own is given the window's. A style sheet's font still wins where a control
+    // has one.
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isWindow() && !control->testAttribute(Qt::WA_SetFont))
+            control->setFont(font);
+    }
+}
+
 QPixmap ResourcePng(const QString& path)
 {
     QImageReader reader(path, "png");

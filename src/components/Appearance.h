@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QWidget;
+
 namespace orvana {
 
 // The windows name the fonts they were designed with; these map them to fonts with the same metrics
@@ -11,6 +13,12 @@ void InstallFontSubstitutions();
 
 // A light, fixed palette and style, so the designed colours hold whatever the desktop theme is.
 void InstallDesignedAppearance();
+
+// Gives window and every control in it that has no designed font of its own the window's designed default font,
+// "MS Sans Serif" at pixels high: a desktop's larger font, or its font for a kind of control (buttons, say),
+// would otherwise reach controls laid out for this one and cut their captions. Call it once the window's
+// controls exist.
+void SetDesignedWindowFont(QWidget* window, int pixels = 11);
 
 // A PNG picture of the program's own resources, read as the PNG it is. Left to guess a file's format, Qt's
 // image reader first loads every image-format plugin installed to ask each one, which slows the start.

@@ -1,61 +1,235 @@
 #include "components/FramePosition.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+#if ORVANA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
 
 namespace orvana {
 
 namespace {
 
-// Until a window is framed Qt cannot know its frame, and a plain move would put the client area where the
-// frame's corner belongs; a window manager also frames a window anew at each showing. So every showing asks the
-// window manager itself to put the frame's corner at the window's place (north-west gravity), just before the
-// native window is mapped: nothing to correct afterwards, nothing racing the frame's arrival.
-class FrameCornerOnShow final : public QObject {
+#if ORVANA_HAVE_XCB
+// xcb hands every reply over to be freed with free().
+template <typename Reply> using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> XcbReply<Reply> Own(Reply* reply)
+{
+    return XcbReply<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection)
+{
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+        const auto reply =
+            Own(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr));
+        if (reply)
+            atom = reply->atom;
+    }
+    return atom;
+}
+
+bool ReadsFrames()
+{
+    return X11Connection() != nullptr;
+}
+
+// The window manager's frame window: the ancestor of window that is a child of the root.
+std::optional<QRect> AncestorFrame(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (;;) {
+        const auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        window = tree->parent;
+    }
+    const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+}
+#else
+bool ReadsFrames()
+{
+    return false;
+}
+#endif
+
+// Keeps, for one top-level window, the place its frame's corner belongs at, and sees that each showing puts it
+// there. Before mapping, the window manager is asked to put the frame's corner at that place (north-west
+// gravity); once the window is exposed, the frame's real place is read back, because some window managers place
+// a window that comes back from hiding by its client area instead (metacity, marco), and is moved once more when
+// it is not there. From then on each move the window manager reports, the user's drags included, is read back
+// the same way, so a hidden window knows where it last stood.
+class FrameKeeper final : public QObject {
 public:
-    explicit FrameCornerOnShow(QWidget* window) : QObject(window), m_window(window)
+    static FrameKeeper* of(const QWidget* window)
     {
-        window->installEventFilter(this);
+        for (QObject* child : window->children()) {
+            if (auto* keeper = dynamic_cast<FrameKeeper*>(child))
+                return keeper;
+        }
+        return nullptr;
     }
 
-    static void install(QWidget* window)
+    static FrameKeeper* install(QWidget* window)
     {
-        for (const QObject* child : window->children()) {
-            if (dynamic_cast<const FrameCornerOnShow*>(child))
-                return;
+        if (FrameKeeper* keeper = of(window))
+            return keeper;
+        return new FrameKeeper(window);
+    }
+
+    QPoint target() const { return m_target; }
+    // Shown, but not yet known to stand where it belongs: the window system's answer is still on its way.
+    bool placing() const { return m_placing; }
+
+    void moveTo(const QPoint& position)
+    {
+        m_target = position;
+        QWindow* handle = m_window->windowHandle();
+        if (m_window->isVisible() && handle) {
+            // The frame's corner, asked for in the window manager's terms; Qt's own move would work from its
+            // copy of the frame's margins.
+            handle->setFramePosition(position);
+        } else {
+            m_window->move(position);
         }
-        new FrameCornerOnShow(window);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show)
-            return false;
         QWindow* handle = m_window->windowHandle();
-        if (watched == m_window && handle) {
-            // The frame's place, as far as Qt knows the frame: none at the first showing.
-            m_target = m_window->pos();
-            handle->installEventFilter(this);
+        if (watched == m_window) {
+            if (event->type() == QEvent::Show && handle) {
+                // Only a window system that can be asked where the frame is leaves something to check; elsewhere
+                // Qt's word for the place is all there is.
+                m_placing = ReadsFrames();
+                if (!m_placing)
+                    m_target = m_window->pos();
+                m_corrected = false;
+                handle->removeEventFilter(this);
+                handle->installEventFilter(this);
+            } else if (event->type() == QEvent::Move && m_window->isVisible()) {
+                frameMoved();
+            }
         } else if (watched == handle) {
-            // Sent by the native window just before it is mapped, after the widget has set its geometry.
-            handle->removeEventFilter(this);
-            handle->setFramePosition(m_target);
+            if (event->type() == QEvent::Show) {
+                // Sent by the native window just before it is mapped, after the widget has set its geometry.
+                handle->setFramePosition(m_target);
+            } else if (event->type() == QEvent::Expose && m_placing && handle->isExposed()) {
+                placed();
+            }
         }
         return false;
     }
 
 private:
+    explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window), m_target(window->pos())
+    {
+        window->installEventFilter(this);
+    }
+
+    // The window is on the screen: by now the window manager has framed it and put the frame where it chose.
+    void placed()
+    {
+        const std::optional<QRect> frame = WindowSystemFrame(m_window);
+        if (!frame || frame->topLeft() == m_target) {
+            m_placing = false;
+            return;
+        }
+        m_corrected = true;
+        m_window->windowHandle()->setFramePosition(m_target);
+    }
+
+    void frameMoved()
+    {
+        // Without X11 there is only Qt's word for it.
+        const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
+        if (m_placing) {
+            // Before the window is exposed the frame is still on its way; after the one correction the window
+            // manager's answer stands, even where it kept the window elsewhere (off the work area, say).
+            if (!m_corrected && frame.topLeft() != m_target)
+                return;
+            m_placing = false;
+        }
+        m_target = frame.topLeft();
+    }
+
     QWidget* const m_window;
     QPoint m_target;
+    // Shown, and not yet known to stand where it belongs.
+    bool m_placing = false;
+    bool m_corrected = false;
 };
 
 } // namespace
 
 void MoveFrameTo(QWidget* window, const QPoint& position)
 {
-    window->move(position);
-    FrameCornerOnShow::install(window);
+    FrameKeeper::install(window)->moveTo(position);
+}
+
+QPoint FramePosition(const QWidget* window)
+{
+    // Elsewhere Qt's word is all there is.
+    if (!ReadsFrames())
+        return window->pos();
+    const FrameKeeper* keeper = FrameKeeper::of(window);
+    if (keeper && (!window->isVisible() || keeper->placing()))
+        return keeper->target();
+    if (const std::optional<QRect> frame = WindowSystemFrame(window))
+        return frame->topLeft();
+    return window->pos();
+}
+
+std::optional<QRect> WindowSystemFrame(const QWidget* window)
+{
+#if ORVANA_HAVE_XCB
+    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->handle())
+        return std::nullopt;
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return std::nullopt;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    const auto geometry = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const auto corner = Own(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
+    if (!corner)
+        return std::nullopt;
+    const QRect client(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+    const auto extents = Own(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, FrameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* sides = static_cast<const quint32*>(xcb_get_property_value(extents.get()));
+        // Left, right, top, bottom.
+        return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    return AncestorFrame(connection, id);
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
 }
 
 } // namespace orvana

@@ -1,12 +1,49 @@
 #include "components/ScreenSnap.h"
 
+#include "components/FramePosition.h"
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
 
+#if ORVANA_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#endif
+
 namespace orvana {
+
+namespace {
+
+// Whether a mouse button is held anywhere on the screen. A window manager that moves a window holds the pointer
+// for the whole drag and tells the window nothing when it lets go; a move asked for before then is ignored
+// by some (metacity, marco).
+bool MouseButtonHeld()
+{
+#if ORVANA_HAVE_XCB
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return false;
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr), &std::free);
+    constexpr quint16 kButtons =
+        XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    return pointer && (pointer->mask & kButtons) != 0;
+#else
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+#endif
+}
+
+} // namespace
 
 ScreenSnap::ScreenSnap(QWidget* window, int distance) : QObject(window), m_window(window), m_distance(distance)
 {
@@ -41,7 +78,7 @@ bool ScreenSnap::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         // Where the window is shown is where the program put it; only moves away from there are the user's.
         if (event->type() == QEvent::Show)
-            m_placedAt = m_window->pos();
+            m_placedAt = FramePosition(m_window);
         else if (event->type() == QEvent::Move && m_window->isVisible())
             m_settle.start();
     }
@@ -55,13 +92,19 @@ void ScreenSnap::snap()
     const QScreen* screen = m_window->screen();
     if (!screen)
         return;
-    const QRect frame = m_window->frameGeometry();
+    // The drag has paused, but the user may still hold the window: snapping waits for the button to go up.
+    if (MouseButtonHeld()) {
+        m_settle.start();
+        return;
+    }
+    // The frame as the window manager has it: Qt's copy can lag behind or be off by the border.
+    const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
     if (frame.topLeft() == m_placedAt)
         return;
     const QPoint position = snappedPosition(frame, screen->availableGeometry(), m_distance);
     if (position != frame.topLeft()) {
         m_placedAt = position;
-        m_window->move(position); // QWidget::move places the frame's corner
+        MoveFrameTo(m_window, position);
     }
 }
 

@@ -1,8 +1,8 @@
 """What the desktop tests share: the built program started as its own process, the way a user starts it, and
 the X server, window manager and settings file seen the way that user would see them.
 
-Runs inside tests/desktop/session.sh, which provides the display, the buses, the sound server, openbox and the
-notification area; ORVANA_BIN names the program to start and ORVANA_VERSION the version it was built at.
+Runs inside tests/desktop/session.sh, which provides the display, the buses, the sound server, a window manager
+(WINDOW_MANAGER, openbox unless the session was asked for another) and the notification area; ORVANA_BIN names the program to start and ORVANA_VERSION the version it was built at.
 """
 
 import configparser
@@ -29,6 +29,8 @@ PRIVATE_CUPSD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 MAIN_TITLE = f"Orvana v{ORVANA_VERSION}"
 SETTINGS_FILE = os.path.join(
     os.environ.get("XDG_CONFIG_HOME", os.path.expanduser("~/.config")), "Quillmere", f"{MAIN_TITLE}.conf")
+
+WINDOW_MANAGER = os.environ.get("ORVANA_DESKTOP_WM", "openbox")
 
 # Words that the C library and the sanitizers print when the heap is damaged or memory is misused.
 HEAP_FAULTS = re.compile(r"malloc|free\(\)|corrupted|double free|fastbin|AddressSanitizer|runtime error|"
@@ -65,8 +67,21 @@ def key(*keys):
     run("xdotool", "key", "--delay", "40", *keys)
 
 
+def pointer_position():
+    found = re.search(r"x:(-?\d+) y:(-?\d+)", run("xdotool", "getmouselocation"))
+    return (int(found.group(1)), int(found.group(2)))
+
+
+def move_pointer(x, y):
+    """Moves the pointer and waits until the X server has it there. xdotool's own wait (--sync) waits for the
+    pointer to move, so for a pointer already at that place it waits some 15 seconds in vain."""
+    if pointer_position() != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
 def click(x, y, button=1):
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+    move_pointer(x, y)
+    run("xdotool", "click", str(button))
 
 
 def root_windows(atom):
@@ -181,9 +196,13 @@ class Window:
 
     def frame_position(self):
         """The outer frame's top-left corner on the screen."""
-        x, y, _, _ = self.client_geometry()
-        left, _, top, _ = self.frame_extents()
-        return (x - left, y - top)
+        return self.frame_geometry()[:2]
+
+    def frame_geometry(self):
+        """x, y, width, height of the outer frame, as the window manager's _NET_FRAME_EXTENTS tell it."""
+        x, y, width, height = self.client_geometry()
+        left, right, top, bottom = self.frame_extents()
+        return (x - left, y - top, width + left + right, height + top + bottom)
 
     def is_viewable(self):
         return "IsViewable" in run("xwininfo", "-id", str(self.id), check=False)

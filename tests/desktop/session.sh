@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command inside a small private desktop, then takes the desktop down again:
 #   an X server (Xvfb, on a free display), a D-Bus session bus with the accessibility bus on it,
-#   a sound server (PulseAudio) whose only output is a null sink, the openbox window manager and a
-#   notification area (trayer).
+#   a sound server (PulseAudio) whose only output is a null sink, a window manager and a notification area
+#   (trayer). The window manager is openbox unless ORVANA_DESKTOP_WM names another one the helpers know
+#   (metacity, icewm): window managers differ in where they put a frame and when they tell, so the position and
+#   tray tests run under more than one.
 # Everything lives in one temporary folder, which is also HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR, so the
 # programs started inside never see the real user's settings.
 #
 #   tests/desktop/session.sh COMMAND [ARGS...]
 #
-# The command finds DISPLAY, DBUS_SESSION_BUS_ADDRESS, PULSE_SERVER and HOME set, and ORVANA_DESKTOP_DIR
-# naming the folder. Its exit status is the script's.
+# The command finds DISPLAY, DBUS_SESSION_BUS_ADDRESS, PULSE_SERVER and HOME set, ORVANA_DESKTOP_DIR
+# naming the folder and ORVANA_DESKTOP_WM the window manager. Its exit status is the script's.
 set -euo pipefail
 
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
@@ -82,10 +84,21 @@ pids+=($!)
 export PULSE_SERVER=unix:$root/pulse
 wait_for 15 "the sound server" pactl info
 
-# Window manager, then the notification area at the bottom of the screen.
-openbox --sm-disable >"$root/openbox.log" 2>&1 &
+# Window manager, then the notification area at the bottom of the screen. Each runs without its session
+# management and, for icewm, without its own task bar, so the notification area is trayer's alone.
+export ORVANA_DESKTOP_WM=${ORVANA_DESKTOP_WM:-openbox}
+case $ORVANA_DESKTOP_WM in
+  openbox) wm=(openbox --sm-disable) ;;
+  metacity) wm=(metacity --sm-disable --replace) ;;
+  icewm)
+    mkdir -p "$HOME/.icewm"
+    printf 'ShowTaskBar=0\n' >"$HOME/.icewm/preferences"
+    wm=(icewm) ;;
+  *) echo "session: unknown window manager '$ORVANA_DESKTOP_WM'" >&2; exit 2 ;;
+esac
+"${wm[@]}" >"$root/$ORVANA_DESKTOP_WM.log" 2>&1 &
 pids+=($!)
-wait_for 15 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for 15 "$ORVANA_DESKTOP_WM" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 trayer --edge bottom --align right --widthtype pixel --width 96 --height 24 --SetDockType true \
   --SetPartialStrut true --expand false --transparent false >"$root/trayer.log" 2>&1 &
 pids+=($!)

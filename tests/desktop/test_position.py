@@ -1,11 +1,13 @@
 """Where the main window stands: the stored Left and Top are its outer frame's corner, and a run that does not
-move the window writes back exactly what it read, with or without a window manager."""
+move the window writes back exactly what it read, with or without a window manager. Window managers differ in
+where they put a frame and when they tell, so these run under more than one."""
+# Also under: metacity icewm
 
+import time
 import unittest
 
 from desktop import DesktopTestCase, read_settings, run, wait_until, write_settings
 
-# The main window's frame under openbox: the 512 x 564 client area, a 1-pixel border and a 20-pixel title bar.
 # The work area is the 1280 x 1024 screen less the 24-pixel notification area at the bottom.
 WORK_AREA_RIGHT, WORK_AREA_BOTTOM = 1280, 1000
 
@@ -34,9 +36,19 @@ class StoredPosition(PositionRuns):
     def test_unmoved_window_keeps_its_position_under_a_window_manager(self):
         self.check_unchanged_over_runs(10)
 
+    def frame_size(self):
+        """The main window's outer size under this window manager, from a run of its own."""
+        program = self.start()
+        main = program.main_window()
+        program.wait_active(main)
+        size = main.frame_geometry()[2:]
+        self.assertCleanExit(program, program.exit_via_menu())
+        return size
+
     def test_positions_near_the_edges_open_where_they_were_stored(self):
+        width, height = self.frame_size()
         # Within the ten pixels in which a window the user drags is pulled onto the edge.
-        for left, top in [(5, 5), (WORK_AREA_RIGHT - 514 - 3, WORK_AREA_BOTTOM - 585 - 3)]:
+        for left, top in [(5, 5), (WORK_AREA_RIGHT - width - 3, WORK_AREA_BOTTOM - height - 3)]:
             with self.subTest(left=left, top=top):
                 write_settings(Left=left, Top=top)
                 self.assertEqual(self.open_and_leave(left, top), (left, top))
@@ -52,25 +64,32 @@ class StoredPosition(PositionRuns):
                 self.assertCleanExit(program, program.exit_via_menu())
 
     def drag_title_bar(self, window, dx, dy):
+        """Drags the window by its title bar as a hand does: it rests a moment before letting go."""
         x, y = window.frame_position()
         grab = (x + 150, y + 10)
         run("xdotool", "mousemove", "--sync", str(grab[0]), str(grab[1]), "mousedown", "1")
         for step in range(1, 11):
             run("xdotool", "mousemove", "--sync", str(grab[0] + dx * step // 10), str(grab[1] + dy * step // 10))
+        time.sleep(0.5)
         run("xdotool", "mouseup", "1")
 
-    def test_window_dragged_near_an_edge_is_pulled_onto_it_stored_and_reopens_there(self):
-        write_settings(Left=300, Top=150)
-        program = self.start()
-        main = program.main_window()
-        program.wait_active(main)
-        wait_until(lambda: main.frame_position() == (300, 150), 10, "the frame at its stored place")
-        self.drag_title_bar(main, -294, 0)
-        wait_until(lambda: main.frame_position() == (0, 150), 10,
-                   f"the frame pulled onto the left edge (it is at {main.frame_position()})")
-        self.assertCleanExit(program, program.exit_via_menu())
-        self.assertEqual((read_settings()["Left"], read_settings()["Top"]), ("0", "150"))
-        self.assertEqual(self.open_and_leave(0, 150), (0, 150))
+    def test_window_dropped_near_an_edge_is_pulled_onto_it_stored_and_reopens_there(self):
+        width, _ = self.frame_size()
+        for edge, dx, snapped in [("left", -294, (0, 150)), ("right", WORK_AREA_RIGHT - width - 3 - 300,
+                                                                (WORK_AREA_RIGHT - width, 150))]:
+            with self.subTest(edge=edge):
+                write_settings(Left=300, Top=150)
+                program = self.start()
+                main = program.main_window()
+                program.wait_active(main)
+                wait_until(lambda: main.frame_position() == (300, 150), 10, "the frame at its stored place")
+                self.drag_title_bar(main, dx, 0)
+                wait_until(lambda: main.frame_position() == snapped, 10,
+                           f"the frame pulled onto the {edge} edge (it is at {main.frame_position()})")
+                self.assertCleanExit(program, program.exit_via_menu())
+                stored = read_settings()
+                self.assertEqual((int(stored["Left"]), int(stored["Top"])), snapped)
+                self.assertEqual(self.open_and_leave(*snapped), snapped)
 
 
 if __name__ == "__main__":

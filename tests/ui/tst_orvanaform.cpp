@@ -86,6 +86,10 @@ void TestOrvanaForm::firstRunShowsTodayWithoutThenWithSign()
     for (const QWidget* label : {static_cast<QWidget*>(ui.Label1), static_cast<QWidget*>(ui.Label9)})
         QVERIFY(!label->isHidden());
 
+    // Shown, and not activated yet (perhaps never): the sign comes with the window.
+    form.show();
+    QVERIFY(!form.isActiveWindow());
+    QCOMPARE(ui.BabySign->text(), "Libra");
     activate(form);
     QCOMPARE(ui.BabySign->text(), "Libra");
     QVERIFY(form.moduleState().savedDateText.isEmpty()); // a date set by the program is not the user's choice
@@ -141,6 +145,10 @@ void TestOrvanaForm::dDayPlaysOnActivationAndOnClick()
     const test::OrvanaFormControls ui{form};
     QVERIFY(fakes.played().isEmpty());
     ui.MCal->setDate(lmp); // as a saved date would
+    // The sign that comes with the window brings no sound of its own; the activation does.
+    form.show();
+    QVERIFY(!form.isActiveWindow());
+    QVERIFY(fakes.played().isEmpty());
     activate(form);
     QCOMPARE(ui.HowManyWeeksLeftStatic->text(), "Today is 'D' Day.....");
     QCOMPARE(fakes.played(), QStringList{"sound1"});

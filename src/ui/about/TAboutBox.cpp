@@ -26,6 +26,7 @@ QString CompilerText()
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::TAboutBox>())
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.

@@ -1,5 +1,6 @@
 #include "ui/cdate/TForm1.h"
 
+#include "components/Appearance.h"
 #include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "gestation/GestationResults.h"
@@ -15,6 +16,7 @@ TForm1::TForm1(DateValue startDay, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TForm1>()), m_startDay(startDay)
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(512, 566);
     // The conception date must stay a representable date.

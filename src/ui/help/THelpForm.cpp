@@ -1,5 +1,6 @@
 #include "ui/help/THelpForm.h"
 
+#include "components/Appearance.h"
 #include "ui_THelpForm.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@ QString PageText(const QString& name)
 THelpForm::THelpForm(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::THelpForm>())
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);

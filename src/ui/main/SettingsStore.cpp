@@ -23,9 +23,11 @@ void SettingsStore::read(QWidget& form, ModuleState& state)
 
 void SettingsStore::write(const QWidget& form, DateValue shownDate, ModuleState& state)
 {
+    // Where the frame stands on the screen, as the window manager put it, not where Qt last heard it was.
+    const QPoint position = FramePosition(&form);
     RegistryIniFile::Values values{
-        {QStringLiteral("Left"), QString::number(form.x())},
-        {QStringLiteral("Top"), QString::number(form.y())},
+        {QStringLiteral("Left"), QString::number(position.x())},
+        {QStringLiteral("Top"), QString::number(position.y())},
         {QStringLiteral("FI"), QString::number(state.flashingIconValue)},
         {QStringLiteral("SaveDate"), state.savedDateText},
         {QStringLiteral("StayOnTop"), QString::number(state.stayOnTopValue)},

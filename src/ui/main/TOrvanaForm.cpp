@@ -70,6 +70,7 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
       m_updateCheck(new UpdateCheck(services, this))
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     applyDesignedLook();
     setWindowIcon(ProgramIcon());
     // The buttons' pictures, drawn at their designed size when the program was built.
@@ -240,8 +241,20 @@ void TOrvanaForm::FormCreate()
 void TOrvanaForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // Some window managers and compositors never activate a new window (a Wayland compositor, focus stealing
+    // prevention): the sign comes up with the window all the same. The first activation, where it comes, still
+    // computes and shows everything, D-day sound included.
+    if (!m_activatedOnce && m_ui->BabySign->text().isEmpty())
+        showSign();
+}
+
+void TOrvanaForm::showSign()
+{
+    m_state.results = ComputeGestation(m_ui->MCal->Date(), Clock::today(), true, m_state.results.signText);
+    m_ui->BabySign->setText(QString::fromStdString(m_state.results.signText));
 }
 
 void TOrvanaForm::FormShow()
@@ -346,7 +359,7 @@ void TOrvanaForm::CDateSButtonClick()
 {
     TForm1* form = form1();
     // The two windows' outer top-left corners coincide.
-    MoveFrameTo(form, frameGeometry().topLeft());
+    MoveFrameTo(form, FramePosition(this));
     form->exec();
 }
 
@@ -488,7 +501,7 @@ void TOrvanaForm::FlashingIcon1Click()
 void TOrvanaForm::Help3Click()
 {
     THelpForm* form = helpForm();
-    MoveFrameTo(form, frameGeometry().topLeft());
+    MoveFrameTo(form, FramePosition(this));
     form->exec();
 }
 
@@ -497,7 +510,7 @@ void TOrvanaForm::About3Click()
     TAboutBox* box = aboutBox();
     // Also from the tray while this window is hidden: the box opens where the window was, and the window
     // stays hidden after the box closes.
-    MoveFrameTo(box, frameGeometry().topLeft());
+    MoveFrameTo(box, FramePosition(this));
     m_services.sound().play(QStringLiteral("sound2"));
     box->exec();
 }

@@ -101,6 +101,8 @@ private:
     void applyDesignedLook();
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
+    // The sign alone, for a window shown before any activation; no other field changes and no sound plays.
+    void showSign();
     void setStayOnTop(bool onTop);
 
     Services& m_services;

@@ -1,5 +1,6 @@
 #include "ui/update/Tform_Message.h"
 
+#include "components/Appearance.h"
 #include "ui_Tform_Message.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@ namespace orvana {
 Tform_Message::Tform_Message(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Tform_Message>())
 {
     m_ui->setupUi(this);
+    SetDesignedWindowFont(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(247, 58);
 }
