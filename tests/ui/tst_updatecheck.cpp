@@ -208,14 +208,16 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     options.idleTimeoutMs = 3000;
     m_form->setWebUpdateOptions(options);
 
-    FailingInstaller, const QByteArray page = updatePage(version, marker().toUtf8() + " started");
+    const QByteArray page = updatePage(version, marker().toUtf8() + " started");
     servePage(page);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (site == Site::ExpiredPage)
         m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 40 * 86400, now - 10 * 86400));
     if (site == Site::UnsignedPage)
         m_server->setResponse("/update.htm.minisig", TestHttpServer::Response{});
-    const QByteArray content = site == Site::NotRunnable ? kNotRunnable : kScript;
+    const QByteArray content = site == Site::NotRunnable        ? kNotRunnable
+                               : site == Site::FailingInstaller ? kScript + "exit 4\n"
+                                                                : kScript;
     TestHttpServer::Response file;
     file.body = content;
     file.sendContentLength = site != Site::NoContentLength;
@@ -577,7 +579,30 @@ void TestUpdateCheck::cancelledCheckShowsNothingMore()
     QCOMPARE(finished.size(), 1);
 }
 
-FailingInstaller, void TestUpdateCheck::olderPageRefusedAfterRestart()
+void TestUpdateCheck::failedInstallerIsReported()
+{
+    serve(kNewer, Site::FailingInstaller);
+    for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok})
+        fakes.boxes().setNextAnswer(answer);
+    Watcher answerDialog([] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return false;
+        QTest::keyClick(d, Qt::Key_Return);
+        return true;
+    });
+    checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
+
+    // The installer runs on after the check has ended; when it fails, the user hears of it.
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown << describe(fakes.boxes().takeRequests()), shown.size() == 4), 10000);
+    QCOMPARE(shown.at(2), box(Kind::Information, kDownloaded));
+    QCOMPARE(shown.at(3),
+             box(Kind::Error, QStringLiteral("The update was not installed: its installer ended with status 4.")));
+}
+
+void TestUpdateCheck::olderPageRefusedAfterRestart()
 {
     // The settings store is the program's own, in a folder of this test's: the mark of the newest page is kept
     // there, apart from the version's own section.
