@@ -43,7 +43,9 @@ QSystemTrayIcon* CyclingTrayIcon::tray()
     if (m_iconIndex >= 0 && m_iconIndex < m_iconList.size())
         m_tray->setIcon(m_iconList.at(m_iconIndex));
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger)
+        // A click soon after the one before, at the same spot, comes as a double click: it is a click all the same
+        // (the icon may have been gone and back in between).
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
             return;
         // The X11 notification area reports the press; a click is the press and the release over the icon, so
         // the release decides. Where the platform reports the click itself the button is already up.
