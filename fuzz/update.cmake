@@ -18,8 +18,24 @@ add_executable(fuzz_minisig ${CMAKE_CURRENT_LIST_DIR}/fuzz_minisig.cpp
   ${ORVANA_UPDATE_SOURCE_DIR}/MinisignVerifier.cpp)
 target_link_libraries(fuzz_minisig PRIVATE Qt6::Core PkgConfig::SODIUM PkgConfig::CRYPTO)
 
-foreach(target fuzz_updatepage fuzz_minisig)
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# The release comment and file name checks behind a good signature.
+add_executable(fuzz_releasecomment ${CMAKE_CURRENT_LIST_DIR}/fuzz_releasecomment.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/ReleaseComment.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/ClientFileName.cpp)
+target_link_libraries(fuzz_releasecomment PRIVATE Qt6::Core)
+target_sources(fuzz_minisig PRIVATE ${ORVANA_UPDATE_SOURCE_DIR}/ReleaseComment.cpp)
+
+# The information dialog with Qt's widgets and image plug-ins, as the update module shows it.
+add_executable(fuzz_infopage ${CMAKE_CURRENT_LIST_DIR}/fuzz_infopage.cpp
+  ${ORVANA_UPDATE_SOURCE_DIR}/InfoPageBrowser.cpp ${ORVANA_UPDATE_SOURCE_DIR}/InfoPageBrowser.h
+  ${ORVANA_UPDATE_SOURCE_DIR}/UpdateInfoDialog.cpp ${ORVANA_UPDATE_SOURCE_DIR}/UpdateInfoDialog.h)
+target_link_libraries(fuzz_infopage PRIVATE Qt6::Widgets)
+
+foreach(target fuzz_updatepage fuzz_minisig fuzz_releasecomment fuzz_infopage)
+  set_target_properties(${target} PROPERTIES AUTOUIC OFF AUTORCC OFF)
+  if(NOT target STREQUAL fuzz_infopage)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   orvana_set_warnings(${target})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
