@@ -1,6 +1,6 @@
-# libFuzzer targets for the update module's parsers. They build from the parser sources alone, with Qt Core,
-# libsodium and OpenSSL's libcrypto, so no Qt Network or GUI comes into a fuzzing run. Included from
-# fuzz/CMakeLists.txt.
+# libFuzzer targets for the update module's parsers and checks. They build from those sources alone, with Qt Core,
+# libsodium and OpenSSL's libcrypto, so no Qt Network comes into a fuzzing run; only the information page brings
+# Qt's widgets, which show it. Included from fuzz/CMakeLists.txt.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(WARNING "The update fuzz targets need clang; skipped")
   return()
@@ -42,6 +42,7 @@ foreach(target fuzz_updatepage fuzz_minisig fuzz_releasecomment fuzz_infopage)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
 endforeach()
 
-# Seed corpora: a well-formed update page, and good signatures of "hello\n" by the key in fuzz_minisig.cpp.
+# Seed corpora: a well-formed update page, good signatures of "hello\n" by the key in fuzz_minisig.cpp, and
+# comments for the harness to sign.
 set(ORVANA_FUZZ_CORPUS_updatepage ${CMAKE_CURRENT_LIST_DIR}/corpus/updatepage)
 set(ORVANA_FUZZ_CORPUS_minisig ${CMAKE_CURRENT_LIST_DIR}/corpus/minisig)
