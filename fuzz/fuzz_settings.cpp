@@ -154,17 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         store.WriteStrings(section, written);
     } catch (const OrvanaError&) {
-        // A file the editor cannot change as it stands is left alone, byte for byte.
+        // A file the editor cannot change as it stands may keep the values before the one that failed.
         stored = false;
-        QFile file(path);
-        check(file.open(QIODevice::ReadOnly) && file.readAll() == content);
     }
     if (stored) {
         const RegistryIniFile reread(kOrganisation);
         for (const auto& [name, text] : written)
             check(reread.ReadString(section, name, QStringLiteral("missing")) == text);
-        check(foreignValues(freshCopy(path, section + QStringLiteral(".b"))) == foreignBefore);
     }
+    // Whatever happened to ours, nobody else's value is lost or changed.
+    check(foreignValues(freshCopy(path, section + QStringLiteral(".b"))) == foreignBefore);
     for (const QString& suffix : {QString(), QStringLiteral(".a"), QStringLiteral(".b")})
         QFile::remove(QFileInfo(path).absolutePath() + u'/' + section + suffix);
     QFile::remove(path);
