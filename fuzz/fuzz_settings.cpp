@@ -53,7 +53,8 @@ QList<QLocale> localesWithOwnFormats()
     return locales;
 }
 
-// Every value of the file but ours, as bytes: two values compare equal only when they are the same data.
+// Every value of the file but ours, as bytes: two values compare equal only when they are the same data. A key
+// listed without a value that QSettings can read is kept as a null array.
 QHash<QString, QByteArray> foreignValues(const QString& path)
 {
     const QSettings settings(path, QSettings::IniFormat);
@@ -61,12 +62,31 @@ QHash<QString, QByteArray> foreignValues(const QString& path)
     for (const QString& key : settings.allKeys()) {
         if (std::find(kNames.begin(), kNames.end(), key) != kNames.end())
             continue;
+        const QVariant value = settings.value(key);
         QByteArray bytes;
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream << settings.value(key);
+        if (value.isValid()) {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream << value;
+        }
         values.insert(key, bytes);
     }
     return values;
+}
+
+// Every foreign value read before reads the same after, and no other key comes. A key QSettings listed but
+// could not read had nothing to lose: under a section header without its bracket ("[" alone) QSettings lists
+// "/Left" yet reads nothing for it, and reads a value there once the file has a [General] section.
+bool keptForeignValues(const QHash<QString, QByteArray>& before, const QHash<QString, QByteArray>& after)
+{
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || (!before[it.key()].isNull() && before[it.key()] != it.value()))
+            return false;
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!it.value().isNull() && !after.contains(it.key()))
+            return false;
+    }
+    return true;
 }
 
 // A copy under a name of its own, for QSettings serves a path it has read from memory while the file's size
@@ -163,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(reread.ReadString(section, name, QStringLiteral("missing")) == text);
     }
     // Whatever happened to ours, nobody else's value is lost or changed.
-    check(foreignValues(freshCopy(path, section + QStringLiteral(".b"))) == foreignBefore);
+    check(keptForeignValues(foreignBefore, foreignValues(freshCopy(path, section + QStringLiteral(".b")))));
     for (const QString& suffix : {QString(), QStringLiteral(".a"), QStringLiteral(".b")})
         QFile::remove(QFileInfo(path).absolutePath() + u'/' + section + suffix);
     QFile::remove(path);
