@@ -60,7 +60,9 @@ QHash<QString, QByteArray> foreignValues(const QString& path)
     const QSettings settings(path, QSettings::IniFormat);
     QHash<QString, QByteArray> values;
     for (const QString& key : settings.allKeys()) {
-        if (std::find(kNames.begin(), kNames.end(), key) != kNames.end())
+        // QSettings reads "/FI" or "FI/" as FI itself: such keys are ours too.
+        const QString same = key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+        if (std::find(kNames.begin(), kNames.end(), same) != kNames.end())
             continue;
         const QVariant value = settings.value(key);
         QByteArray bytes;
@@ -74,8 +76,7 @@ QHash<QString, QByteArray> foreignValues(const QString& path)
 }
 
 // Every foreign value read before reads the same after, and no other key comes. A key QSettings listed but
-// could not read had nothing to lose: under a section header without its bracket ("[" alone) QSettings lists
-// "/Left" yet reads nothing for it, and reads a value there once the file has a [General] section.
+// could not read had nothing to lose.
 bool keptForeignValues(const QHash<QString, QByteArray>& before, const QHash<QString, QByteArray>& after)
 {
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
