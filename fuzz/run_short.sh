@@ -6,7 +6,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-20}
-targets="fuzz_integertext fuzz_shortdate fuzz_updatepage fuzz_minisig fuzz_inifile"
+targets="fuzz_integertext fuzz_shortdate fuzz_updatepage fuzz_minisig fuzz_inifile fuzz_releasecomment fuzz_settings
+  fuzz_infopage fuzz_printanswers fuzz_commandline"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -22,6 +23,12 @@ for target in $targets; do
       cp "$seeds"/* "$corpus"/
     fi
   done
+  # The information page may be as large as the largest page a check accepts.
+  case $target in
+    fuzz_infopage) limit=-max_len=1048576 ;;
+    *) limit= ;;
+  esac
   echo "== $target (${seconds}s)"
-  (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus")
+  # shellcheck disable=SC2086
+  (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 $limit "$corpus")
 done

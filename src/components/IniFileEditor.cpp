@@ -110,8 +110,10 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line)
 // A key as QSettings reads it: "\" stands for "/", "%XX" and "%UXXXX" for the character of that code.
 QString UnescapedKey(QByteArrayView key)
 {
-    // A mark left at the start is part of the key: QString::fromUtf8 would drop it.
-    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // A mark left at the start is part of the key: QString::fromUtf8 would drop it. A sequence cut short at
+    // the end is a character QSettings cannot read, not one still to come: it must not vanish from the key.
+    QStringDecoder toUtf16(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString decoded = toUtf16(key);
     QString result;
     result.reserve(decoded.size());

@@ -98,6 +98,9 @@ void TestIniFileEditor::valuesAreReadAsSetAndTheRestAsBefore_data()
     QTest::newRow("general in any case, twice")
         << QByteArrayLiteral("[general]\nLeft=1\n[a]\nLeft=9\n[ GENERAL ]\nLeft=2\nTop=3\n");
     QTest::newRow("escaped key") << QByteArrayLiteral("[General]\nL%65ft=5\n%54op=6\nleft=7\n");
+    // QSettings reads the cut-short sequence as a replacement character: another key, not ours.
+    QTest::newRow("escaped key ending in a cut UTF-8 sequence")
+        << QByteArrayLiteral("[General]\n%4Ceft\xd8=1\nT%6Fp\xe2\x82=2\n");
     QTest::newRow("group named General") << QByteArrayLiteral("[%General]\nLeft=1\n");
     QTest::newRow("crlf") << QByteArrayLiteral("[General]\r\nLeft=1\r\nx=2\r\n[b]\r\ny=3\r\n");
     QTest::newRow("last line unended") << QByteArrayLiteral("[General]\nLeft=1\nx=2");

@@ -6,11 +6,13 @@
 #include "components/update/InfoPageBrowser.h"
 #include "components/update/NetworkWebUpdate.h"
 #include "components/update/ReleaseComment.h"
+#include "components/update/UpdateInfoDialog.h"
 #include "support/MinisignKey.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
@@ -241,6 +243,8 @@ private slots:
     void infoDialog();
     void infoDialogKeptAndTickedAfresh();
     void infoPageLoadsNothingFromElsewhere();
+    void infoPageShowsOnlyRasterPictures_data();
+    void infoPageShowsOnlyRasterPictures();
     void redirection_data();
     void redirection();
     void badClientName_data();
@@ -249,6 +253,7 @@ private slots:
     void existingFile();
     void targetFolderMissing();
     void privateFolderMustBeOurs();
+    void windowsFolderNameIsNoFolderHere();
     void downloadFails_data();
     void downloadFails();
     void plantedLinkIsNotFollowed_data();
@@ -856,7 +861,12 @@ void TestWebUpdate::infoPageLoadsNothingFromElsewhere()
     QVERIFY(loaded(localCss, QTextDocument::StyleSheetResource).isEmpty());
     QVERIFY(loaded(QStringLiteral("qrc:/help/how-to-use.txt"), QTextDocument::HtmlResource).isEmpty());
     QVERIFY(loaded(QString::fromLatin1(elsewhere + "/picture.png")).isEmpty());
-    QCOMPARE(loaded(QStringLiteral("data:image/png;base64,aGVsbG8=")), QByteArray("hello"));
+    // A picture that does not decode is a clear pixel, never its bytes for the document to try its own decoders on.
+    const QImage notPicture =
+        browser.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("data:image/png;base64,aGVsbG8=")))
+            .value<QImage>();
+    QCOMPARE(notPicture.size(), QSize(1, 1));
+    QCOMPARE(qAlpha(notPicture.pixel(0, 0)), 0);
     QCOMPARE(loaded(QStringLiteral("data:text/css,p%20%7B%7D"), QTextDocument::StyleSheetResource), QByteArray("p {}"));
 }
 
@@ -1009,6 +1019,100 @@ void TestWebUpdate::existingFile()
     QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), replaced);
 }
 
+namespace {
+
+QByteArray encodedPicture(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
+QImage filled(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// How many pixels are clearly of the colour (a JPEG's are only near it).
+int pixelsOf(const QImage& shown, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            count += qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
+                     qAbs(c.blue() - colour.blue()) < 40;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void TestWebUpdate::infoPageShowsOnlyRasterPictures_data()
+{
+    QTest::addColumn<QByteArray>("mediaType");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("shown");
+
+    // A picture of this computer's own, which an SVG could refer to by its path.
+    static QTemporaryDir folder;
+    const QString local = folder.filePath(QStringLiteral("local.png"));
+    filled(60, 60, Qt::red).save(local);
+    const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                               "width=\"60\" height=\"60\">";
+
+    QTest::newRow("png") << QByteArray("image/png") << encodedPicture(filled(60, 60, Qt::green), "PNG")
+                         << QColor(Qt::green) << true;
+    QTest::newRow("jpeg") << QByteArray("image/jpeg") << encodedPicture(filled(60, 60, Qt::blue), "JPEG")
+                          << QColor(Qt::blue) << true;
+    // The media type counts for nothing: the bytes say what a picture is.
+    QTest::newRow("png called svg") << QByteArray("image/svg+xml") << encodedPicture(filled(60, 60, Qt::green), "PNG")
+                                    << QColor(Qt::green) << true;
+    QTest::newRow("svg with a local picture")
+        << QByteArray("image/svg+xml")
+        << svgHead + "<image width=\"60\" height=\"60\" xlink:href=\"" + local.toUtf8() + "\"/></svg>"
+        << QColor(Qt::red) << false;
+    QTest::newRow("svg drawing") << QByteArray("image/svg+xml")
+                                 << svgHead + "<rect width=\"60\" height=\"60\" fill=\"#00ff00\"/></svg>"
+                                 << QColor(Qt::green) << false;
+    QTest::newRow("bmp") << QByteArray("image/bmp") << encodedPicture(filled(60, 60, Qt::green), "BMP")
+                         << QColor(Qt::green) << false;
+    QTest::newRow("png too wide") << QByteArray("image/png") << encodedPicture(filled(4097, 60, Qt::green), "PNG")
+                                  << QColor(Qt::green) << false;
+    QTest::newRow("png too large") << QByteArray("image/png") << encodedPicture(filled(2100, 2100, Qt::green), "PNG")
+                                   << QColor(Qt::green) << false;
+}
+
+void TestWebUpdate::infoPageShowsOnlyRasterPictures()
+{
+    QFETCH(QByteArray, mediaType);
+    QFETCH(QByteArray, data);
+    QFETCH(QColor, colour);
+    QFETCH(bool, shown);
+
+    const QByteArray url = "data:" + mediaType + ";base64," + data.toBase64();
+    const QImage loaded =
+        InfoPageBrowser().loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url))).value<QImage>();
+    QCOMPARE(loaded.size(), shown ? QImage::fromData(data).size() : QSize(1, 1));
+
+    UpdateInfoDialog dialog;
+    dialog.present("<p>New</p><img src=\"" + url + "\">", {});
+    auto* browser = dialog.findChild<QTextBrowser*>();
+    QVERIFY(browser);
+    const QImage page = browser->viewport()->grab().toImage();
+    dialog.close();
+    if (shown)
+        QVERIFY2(pixelsOf(page, colour) >= 50 * 50, "the picture is not shown");
+    else
+        QCOMPARE(pixelsOf(page, colour), 0);
+}
+
 void TestWebUpdate::targetFolderMissing()
 {
     // Not the world-writable temporary folder: a private one in the user's cache.
@@ -1072,6 +1176,45 @@ void TestWebUpdate::privateFolderMustBeOurs()
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
     QVERIFY(!log.events.join(u' ').contains(QStringLiteral("GetClientFileName")));
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestWebUpdate::windowsFolderNameIsNoFolderHere()
+{
+#ifdef Q_OS_WIN
+    QSKIP("c:\\ is a drive on Windows");
+#else
+    // The designed folder name, as a folder in the one the program was started from.
+    serveSite(Page{});
+    const QString started = m_target->filePath(QStringLiteral("started here"));
+    const QString windowsFolder = started + QStringLiteral("/c:\\");
+    QVERIFY(QDir().mkpath(windowsFolder));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(started));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QString privateFolder = m_target->filePath(QStringLiteral("private"));
+
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
+    options.httpPort = m_server->port();
+    options.publicKey = m_publicKey;
+    options.privateFolder = privateFolder;
+    NetworkWebUpdate update(options);
+    QCOMPARE(update.TargetFolder, QStringLiteral("c:\\"));
+    update.ProductInfo.Version = kInstalled;
+    update.Options = {};
+    EventLog log(update);
+    QCOMPARE(runCheck(update), kDownloaded);
+    QCOMPARE(QDir(windowsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(test::FileContent(privateFolder + QStringLiteral("/setup.sh")), kScript);
+
+    // Nor does any other relative name, even of a folder that is there.
+    QVERIFY(QDir().mkpath(started + QStringLiteral("/downloads")));
+    update.TargetFolder = QStringLiteral("downloads");
+    QCOMPARE(runCheck(update), kDownloaded);
+    QCOMPARE(QDir(started + QStringLiteral("/downloads")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(log.events.contains(QStringLiteral("GetClientFileName ") + privateFolder + QStringLiteral("/setup.sh")));
+#endif
 }
 
 void TestWebUpdate::downloadFails_data()

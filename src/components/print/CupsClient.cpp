@@ -1,6 +1,7 @@
 #include "components/print/CupsClient.h"
 
 #include "components/print/Cancellation.h"
+#include "components/print/PrinterAnswers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,6 +16,11 @@ namespace orvana {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using PrinterAnswers::cannotBeReached;
+using PrinterAnswers::inBrackets;
+using PrinterAnswers::pausedText;
+using PrinterAnswers::PrinterState;
+using PrinterAnswers::unreachableText;
 
 // How often a waiting call looks whether it should give up.
 constexpr std::chrono::milliseconds kPollInterval{100};
@@ -137,21 +143,12 @@ QString userDefaultPrinter()
 QString serverDefaultPrinter(const Connection& connection)
 {
     ipp_t* const response = cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    ipp_attribute_t* const name = response ? ippFindAttribute(response, "printer-name", IPP_TAG_NAME) : nullptr;
-    QString found;
-    if (name && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        found = QString::fromUtf8(ippGetString(name, 0, nullptr));
+    const QString found = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE
+                              ? PrinterAnswers::readName(response, "printer-name")
+                              : QString();
     ippDelete(response);
     return found;
 }
-
-struct PrinterState {
-    bool known = false;
-    int state = IPP_PSTATE_IDLE;
-    QStringList reasons;
-    QString message;
-    bool accepting = true;
-};
 
 PrinterState printerState(const Connection& connection, const char* name)
 {
@@ -164,17 +161,8 @@ PrinterState printerState(const Connection& connection, const char* name)
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
     PrinterState state;
     if (response && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        state = PrinterAnswers::readPrinterState(response);
         state.known = true;
-        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
-            state.state = ippGetInteger(value, 0);
-        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-            for (int i = 0; i < ippGetCount(value); ++i)
-                state.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
-        }
-        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-            state.message = QString::fromUtf8(ippGetString(value, 0, nullptr)).trimmed();
-        if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-            state.accepting = ippGetBoolean(value, 0) != 0;
     }
     ippDelete(response);
     return state;
@@ -196,8 +184,9 @@ int jobState(const Connection& connection, const char* printer, int job)
     ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
-    ipp_attribute_t* const state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int found = state && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ? ippGetInteger(state, 0) : 0;
+    const int found = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE
+                          ? PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM)
+                          : 0;
     ippDelete(response);
     return found;
 }
@@ -205,55 +194,6 @@ int jobState(const Connection& connection, const char* printer, int job)
 void cancelJob(const Connection& connection, const char* printer, int job)
 {
     ippDelete(cupsDoRequest(connection.http(), jobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
-}
-
-// The server's message, to stand in brackets within a sentence of ours.
-QString inBrackets(const QString& message)
-{
-    QString text = message;
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
-}
-
-QString pausedText(const QString& printer, const PrinterState& state)
-{
-    // "Paused" is what the server says when it was not given a reason.
-    const QString reason = state.message.compare(QLatin1String("Paused"), Qt::CaseInsensitive) == 0
-                               ? QString()
-                               : inBrackets(state.message);
-    return tr("The report is waiting in the queue of the printer \"%1\", which is paused%2. It will print once the "
-              "printer is resumed.")
-        .arg(printer, reason);
-}
-
-QString unreachableText(const QString& printer, const PrinterState& state)
-{
-    return tr("The report is waiting in the queue of the printer \"%1\", which cannot be reached%2. It will print "
-              "once the printer can be reached.")
-        .arg(printer, inBrackets(state.message));
-}
-
-// Whether the printer says it cannot reach its device: by the standard reasons, or by the messages of the
-// CUPS network backends, which retry for days and set no reason.
-bool cannotBeReached(const PrinterState& state)
-{
-    for (const QString& reason : state.reasons) {
-        if (reason.startsWith(QLatin1String("offline")) || reason.startsWith(QLatin1String("timed-out")) ||
-            reason == QLatin1String("connecting-to-device"))
-            return true;
-    }
-    static const char* const backendMessages[] = {
-        "The printer may not exist or is unavailable at this time.",
-        "The printer is unreachable at this time.",
-        "The printer is not responding.",
-        "Unable to locate printer",
-    };
-    for (const char* message : backendMessages) {
-        if (state.message.startsWith(QLatin1String(message)))
-            return true;
-    }
-    return false;
 }
 
 // Creates a job without a document yet; its number, or 0. cupsCreateJob would look the printer up first,
@@ -273,8 +213,9 @@ int createJob(const Connection& connection, const char* printer, const CupsClien
     cupsFreeOptions(optionCount, cupsOptions);
     ipp_t* const response =
         cupsDoRequest(connection.http(), request, (QByteArrayLiteral("/printers/") + printer).constData());
-    ipp_attribute_t* const id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int job = id && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE ? ippGetInteger(id, 0) : 0;
+    const int job = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE
+                        ? PrinterAnswers::readInteger(response, "job-id", IPP_TAG_INTEGER)
+                        : 0;
     ippDelete(response);
     return job;
 }

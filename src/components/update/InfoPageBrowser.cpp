@@ -1,6 +1,8 @@
 #include "components/update/InfoPageBrowser.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -12,27 +14,70 @@ InfoPageBrowser::InfoPageBrowser(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
 }
 
+namespace {
+
+// The largest picture the page may show, in pixels: far more than the dialog's width and height, far less
+// than a decoder could be made to allocate.
+constexpr int kMaxImageSide = 4096;
+constexpr qint64 kMaxImagePixels = qint64(2048) * 2048;
+
+// A single clear pixel: never a null answer, for then the document reads local files (file:, qrc:, plain
+// paths) itself, and the image handler loads a name it cannot get as a path.
+QImage nothingToShow()
+{
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
+}
+
+// Only PNG and JPEG, told by their first bytes, whatever the media type says: other decoders (SVG above all,
+// which fetches what it refers to) never see the page's data.
+QByteArray rasterFormat(const QByteArray& data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (data.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    return {};
+}
+
+QImage decodedPicture(const QByteArray& data)
+{
+    const QByteArray format = rasterFormat(data);
+    if (format.isEmpty())
+        return nothingToShow();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+        qint64(size.width()) * size.height() > kMaxImagePixels)
+        return nothingToShow();
+    reader.setAllocationLimit(int(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
+    const QImage image = reader.read();
+    return image.isNull() ? nothingToShow() : image;
+}
+
+} // namespace
+
 QVariant InfoPageBrowser::loadResource(int type, const QUrl& name)
 {
-    // Never a null answer: for one, the document reads local files (file:, qrc:, plain paths) itself. A picture
-    // must even be a real one, a single clear pixel, or the image handler goes and loads the name as a path.
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0) {
-        if (type == QTextDocument::ImageResource) {
-            QImage nothing(1, 1, QImage::Format_ARGB32);
-            nothing.fill(Qt::transparent);
-            return nothing;
-        }
-        return QByteArray();
-    }
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+        return type == QTextDocument::ImageResource ? QVariant(nothingToShow()) : QVariant(QByteArray());
     // data:[<media type>][;base64],<data>
     const QByteArray path = name.path(QUrl::FullyEncoded).toLatin1();
     const qsizetype comma = path.indexOf(',');
     if (comma < 0)
-        return QByteArray();
+        return type == QTextDocument::ImageResource ? QVariant(nothingToShow()) : QVariant(QByteArray());
     const QByteArray header = path.left(comma);
-    const QByteArray data = QByteArray::fromPercentEncoding(path.mid(comma + 1));
+    QByteArray data = QByteArray::fromPercentEncoding(path.mid(comma + 1));
     if (header.endsWith(";base64"))
-        return QByteArray::fromBase64(data);
+        data = QByteArray::fromBase64(data);
+    if (type == QTextDocument::ImageResource)
+        return decodedPicture(data);
     return data;
 }
 

@@ -1,5 +1,6 @@
 #include "components/update/NetworkWebUpdate.h"
 
+#include "components/update/ClientFileName.h"
 #include "components/update/DetachedStart.h"
 #include "components/update/DownloadFile.h"
 #include "components/update/OfferStatement.h"
@@ -296,8 +297,7 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
 
     // The private folder is the user's own and closed to others: whatever stands there is a leftover of an earlier
     // check and gives way. Elsewhere a file already at the path is kept unless overwriting is allowed.
-    const bool designedFolder = !TargetFolder.isEmpty() && QFileInfo(TargetFolder).isDir();
-    const QString privateDir = designedFolder ? QString() : privateFolder();
+    const QString privateDir = designedFolderApplies() ? QString() : privateFolder();
     const bool inPrivate =
         !privateDir.isEmpty() && QFileInfo(fileName).absolutePath() == QFileInfo(privateDir).absoluteFilePath();
     const auto occupied = [&fileName] {
@@ -440,21 +440,23 @@ void NetworkWebUpdate::afterStart(Start start)
 
 std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileName) const
 {
-    // Only a plain file name may come from the page: nothing that leaves the target folder or names a drive,
-    // and no control character, which would cut the name short or hide part of it.
-    if (clientFileName.isEmpty() || clientFileName.contains(u':') || clientFileName.contains(u'\\') ||
-        clientFileName.contains(u'/') || clientFileName.contains(QLatin1String("..")) ||
-        std::any_of(clientFileName.begin(), clientFileName.end(),
-                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+    // A name that cannot be used makes no private folder either.
+    if (!IsPlainFileName(clientFileName))
         return std::nullopt;
-    QString folder = TargetFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = privateFolder();
-    if (folder.isEmpty())
-        return std::nullopt;
-    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
-        folder += QDir::separator();
-    return QDir::toNativeSeparators(folder + clientFileName);
+    return ClientTargetPath(designedFolderApplies() ? TargetFolder : privateFolder(), clientFileName);
+}
+
+bool NetworkWebUpdate::designedFolderApplies() const
+{
+    if (TargetFolder.isEmpty())
+        return false;
+#ifndef Q_OS_WIN
+    // The designed c:\ is no drive here but a name relative to wherever the program was started: a folder
+    // of that name there may belong to anybody. Only a full path can name a folder off Windows.
+    if (!QDir::isAbsolutePath(TargetFolder))
+        return false;
+#endif
+    return QFileInfo(TargetFolder).isDir();
 }
 
 void NetworkWebUpdate::removeLeftovers(const QString& folder)

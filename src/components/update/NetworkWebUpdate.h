@@ -61,6 +61,8 @@ private:
 
     // The target path for a client-side name, or nothing when the name is not a plain file name.
     std::optional<QString> targetPath(const QString& clientFileName) const;
+    // Whether TargetFolder is where the file goes: an existing folder, and off Windows a full path.
+    bool designedFolderApplies() const;
     // Where the file goes when TargetFolder does not exist; empty when that folder cannot be made private.
     QString privateFolder() const;
     // The started file's TMPDIR, a folder inside the private one; empty when it cannot be made private.

@@ -1,0 +1,92 @@
+#include "components/print/PrinterAnswers.h"
+
+#include <QCoreApplication>
+
+namespace orvana::PrinterAnswers {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CupsClient", text);
+}
+
+} // namespace
+
+PrinterState readPrinterState(ipp_t* response)
+{
+    PrinterState state;
+    if (!response)
+        return state;
+    if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+        state.state = ippGetInteger(value, 0);
+    if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(value); ++i)
+            state.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+    }
+    if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(ippGetString(value, 0, nullptr)).trimmed();
+    if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = ippGetBoolean(value, 0) != 0;
+    return state;
+}
+
+QString readName(ipp_t* response, const char* attribute)
+{
+    ipp_attribute_t* const name = response ? ippFindAttribute(response, attribute, IPP_TAG_NAME) : nullptr;
+    return name ? QString::fromUtf8(ippGetString(name, 0, nullptr)) : QString();
+}
+
+int readInteger(ipp_t* response, const char* attribute, ipp_tag_t tag)
+{
+    ipp_attribute_t* const value = response ? ippFindAttribute(response, attribute, tag) : nullptr;
+    return value ? ippGetInteger(value, 0) : 0;
+}
+
+QString inBrackets(const QString& message)
+{
+    QString text = message;
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
+}
+
+QString pausedText(const QString& printer, const PrinterState& state)
+{
+    // "Paused" is what the server says when it was not given a reason.
+    const QString reason = state.message.compare(QLatin1String("Paused"), Qt::CaseInsensitive) == 0
+                               ? QString()
+                               : inBrackets(state.message);
+    return tr("The report is waiting in the queue of the printer \"%1\", which is paused%2. It will print once the "
+              "printer is resumed.")
+        .arg(printer, reason);
+}
+
+QString unreachableText(const QString& printer, const PrinterState& state)
+{
+    return tr("The report is waiting in the queue of the printer \"%1\", which cannot be reached%2. It will print "
+              "once the printer can be reached.")
+        .arg(printer, inBrackets(state.message));
+}
+
+bool cannotBeReached(const PrinterState& state)
+{
+    for (const QString& reason : state.reasons) {
+        if (reason.startsWith(QLatin1String("offline")) || reason.startsWith(QLatin1String("timed-out")) ||
+            reason == QLatin1String("connecting-to-device"))
+            return true;
+    }
+    static const char* const backendMessages[] = {
+        "The printer may not exist or is unavailable at this time.",
+        "The printer is unreachable at this time.",
+        "The printer is not responding.",
+        "Unable to locate printer",
+    };
+    for (const char* message : backendMessages) {
+        if (state.message.startsWith(QLatin1String(message)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvana::PrinterAnswers
