@@ -1196,7 +1196,7 @@ void TestWebUpdate::windowsFolderNameIsNoFolderHere()
     WebUpdateOptions options;
     options.updatePageUrl = QStringLiteral("127.0.0.1/update.htm");
     options.httpPort = m_server->port();
-    options.publicKey = m_publicKey;
+    options.publicKeys = m_publicKeys;
     options.privateFolder = privateFolder;
     NetworkWebUpdate update(options);
     QCOMPARE(update.TargetFolder, QStringLiteral("c:\\"));
