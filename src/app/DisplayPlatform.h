@@ -2,8 +2,14 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace orvana {
 
@@ -113,6 +119,70 @@ inline QString missingDisplay(int argc, char* argv[])
     return missingDisplay({qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")},
                           scanArguments(argc, argv));
 }
+
+// While the application object opens the display: a display that is named but cannot be opened (its server
+// not running, or closed to this user) ends the program with exit status 1 and one line saying so, where Qt
+// would abort() after advice to reinstall the program. What Qt says meanwhile is held back and passed on
+// once the display is open, so a start that works prints what it always did.
+class OpeningGuard {
+public:
+    OpeningGuard() { s_previous = qInstallMessageHandler(&OpeningGuard::handle); }
+    ~OpeningGuard()
+    {
+        qInstallMessageHandler(s_previous);
+        for (const Held& held : std::as_const(s_held)) {
+            const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+            s_previous(held.type, context, held.message);
+        }
+        s_held.clear();
+    }
+    OpeningGuard(const OpeningGuard&) = delete;
+    OpeningGuard& operator=(const OpeningGuard&) = delete;
+
+    // The line for a display that did not open, with the first thing Qt said about why.
+    static QString failureLine(const QByteArray& x11Display, const QByteArray& waylandDisplay, const QString& why)
+    {
+        QStringList named;
+        if (!x11Display.isEmpty())
+            named << QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(x11Display);
+        if (!waylandDisplay.isEmpty())
+            named << QStringLiteral("WAYLAND_DISPLAY=") + QString::fromLocal8Bit(waylandDisplay);
+        return QStringLiteral("orvana: the display could not be opened (%1%2). Check that the display server is "
+                              "running and that this user may use it, or start Orvana in a desktop session.")
+            .arg(named.isEmpty() ? QStringLiteral("no display named") : named.join(QStringLiteral(", ")),
+                 why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    }
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString message;
+    };
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtFatalMsg) {
+            s_held.append({type, QByteArray(context.category ? context.category : "default"), message});
+            return;
+        }
+        QString why;
+        for (const Held& held : std::as_const(s_held)) {
+            if (held.type == QtWarningMsg || held.type == QtCriticalMsg) {
+                why = held.message;
+                break;
+            }
+        }
+        const QString line = failureLine(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), why.simplified());
+        std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+        std::fflush(stderr);
+        // Nothing of the half-made application object can be relied on: ended here, without its destructors.
+        std::_Exit(1);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QList<Held> s_held;
+};
 
 // Once Qt has its platform, the choice is taken back, so that programs we start (a browser, a mail
 // program, an update) make their own.

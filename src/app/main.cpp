@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char* argv[])
 {
     if (const std::optional<int> answered = orvana::CommandLine::answerWithoutDisplay(argc, argv))
@@ -17,7 +19,9 @@ int main(int argc, char* argv[])
         return orvana::CommandLine::refuseStartWithoutDisplay(argc, argv, noDisplay);
     orvana::CommandLine::nameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
+    std::optional<orvana::DisplayPlatform::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
+    opening.reset();
     orvana::CommandLine::refuseUnknownOptions(app);
     orvana::DisplayPlatform::forgetChoice(choseDisplayPlatform);
     orvana::InstallFontSubstitutions();

@@ -15,6 +15,8 @@ private slots:
     void refusesUnknownOption();
     void refusesToStartWithoutDisplay_data();
     void refusesToStartWithoutDisplay();
+    void refusesDisplayThatDoesNotOpen_data();
+    void refusesDisplayThatDoesNotOpen();
     void listsEveryOptionWithoutDisplay();
     void namesItsDesktopEntry();
 
@@ -24,7 +26,8 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList& arguments, const QByteArray& platform = {})
+    static Run run(const QStringList& arguments, const QByteArray& platform = {},
+                   const QList<std::pair<QString, QString>>& extra = {})
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,6 +35,8 @@ private:
             env.remove(QString::fromLatin1(name));
         if (!platform.isEmpty())
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        for (const auto& [name, value] : extra)
+            env.insert(name, value);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(ORVANA_BINARY_DIR "/bin/orvana"), arguments);
         if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
@@ -108,6 +113,34 @@ void TestCommandLine::refusesToStartWithoutDisplay()
     QCOMPARE(answer.err.count(QLatin1Char('\n')), 1);
     QVERIFY2(answer.err.startsWith(QLatin1String("orvana: ")) && answer.err.endsWith(QLatin1Char('\n')),
              qPrintable(answer.err));
+}
+
+void TestCommandLine::refusesDisplayThatDoesNotOpen_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("display");
+    // Displays nobody serves: no X server listens on :987, no compositor at the Wayland socket.
+    QTest::newRow("X11") << QByteArray() << QStringLiteral("DISPLAY") << QStringLiteral(":987");
+    QTest::newRow("Wayland") << QByteArray("wayland") << QStringLiteral("WAYLAND_DISPLAY")
+                             << QStringLiteral("orvana-test-no-compositor");
+}
+
+void TestCommandLine::refusesDisplayThatDoesNotOpen()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QString, variable);
+    QFETCH(QString, display);
+    // As in a session: without a runtime folder the Wayland library says so in a line of its own.
+    const QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const Run answer = run({}, platform, {{variable, display}, {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}});
+    QCOMPARE(answer.exitCode, 1);
+    QCOMPARE(answer.out, QString());
+    QCOMPARE(answer.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(
+        answer.err.startsWith(QStringLiteral("orvana: the display could not be opened (%1=%2").arg(variable, display)),
+        qPrintable(answer.err));
 }
 
 void TestCommandLine::listsEveryOptionWithoutDisplay()
