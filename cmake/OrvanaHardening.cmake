@@ -19,7 +19,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The checked functions need the optimiser's knowledge of sizes, so only optimised builds get them; and
   # not under a sanitizer, whose own checks of the plain functions they would stand in the way of (the CI's
   # sanitizer tree and the fuzzers). Some compilers define it already: set it to our level either way.
+  set(ORVANA_FORTIFIED OFF)
   if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT ORVANA_BUILD_FUZZ)
     add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    # What the package check may expect of this tree's files.
+    if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+      set(ORVANA_FORTIFIED ON)
+    endif()
   endif()
 endif()

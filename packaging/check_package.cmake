@@ -1,5 +1,5 @@
 # Builds the Debian package from the build tree with CPack and checks its file list and its dependencies.
-# cmake -DBUILD_DIR=... -DAPP_ID=... -DVERSION=... -DSIZES=16,32,... -P check_package.cmake
+# cmake -DBUILD_DIR=... -DAPP_ID=... -DVERSION=... -DSIZES=16,32,... [-DFORTIFIED=ON] -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
@@ -134,7 +134,8 @@ foreach(file ${elf_files})
   list(LENGTH checked checked_count)
   math(EXPR checked_anywhere "${checked_anywhere} + ${checked_count}")
   string(REPLACE ";" ", " unchecked_text "${unchecked}")
-  if(unchecked AND checked_count EQUAL 0)
+  # A debug or sanitizer tree is built without the checked functions on purpose.
+  if(FORTIFIED AND unchecked AND checked_count EQUAL 0)
     message(FATAL_ERROR "${name} calls ${unchecked_text} and none of their checked twins (built without _FORTIFY_SOURCE)")
   endif()
   string(REPLACE ";" ", " checked_text "${checked}")
@@ -144,7 +145,7 @@ foreach(file ${elf_files})
     message(FATAL_ERROR "${name} lacks read-only relocations or binding at load time")
   endif()
 endforeach()
-if(checked_anywhere EQUAL 0)
+if(FORTIFIED AND checked_anywhere EQUAL 0)
   message(FATAL_ERROR "no file of the package calls a checked function: built without _FORTIFY_SOURCE")
 endif()
 
