@@ -53,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A page's value is text: bytes that are no UTF-8 can never be what it says.
         expected = expected && values.size() == 1 && (offer.*field.value).toUtf8() == values.front();
     }
+    // And it is signed as the installer, the one kind the check starts.
+    qsizetype kinds = 0;
+    bool installer = false;
+    for (const QByteArray& part : parts) {
+        if (part.startsWith("kind:")) {
+            ++kinds;
+            installer = part.mid(5) == ReleaseComment::kInstaller;
+        }
+    }
+    expected = expected && kinds == 1 && installer;
     check(ReleaseComment::matches(comment, offer) == expected);
 
     // What is written for an offer matches it whenever no value holds the separator, as none here can.
