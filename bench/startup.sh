@@ -43,6 +43,10 @@ measure() {
   }
 }
 
+# The figures are read and written with a full stop for the decimal point, whatever the user's locale.
+awk() { LC_ALL=C command awk "$@"; }
+sort() { LC_ALL=C command sort "$@"; }
+
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 # The programs take turns, run after run, so a busy moment of the machine falls on all of them alike.
@@ -73,7 +77,7 @@ done
 ratio() { # name of the reference, its targets for time and memory
   awk -v a="${ms[orvana]}" -v b="${ms[$1]}" -v p="${cpu[orvana]}" -v q="${cpu[$1]}" -v c="${kb[orvana]}" \
     -v d="${kb[$1]}" -v f="${faults[orvana]}" -v g="${faults[$1]}" -v r="$1" -v tt="$2" -v tm="$3" \
-    'BEGIN { printf "against %s: ratio start time %.2f (target <= %s; processor time %.2f, page faults %.2f), ratio peak memory %.2f (target <= %s)\n", r, a / b, tt, p / q, f / g, c / d, tm }'
+    'BEGIN { printf "against %s: ratio start time %.2f (target <= %s; processor time %.2f, page faults %.2f), ratio peak memory %.3f (target <= %s)\n", r, a / b, tt, p / q, f / g, c / d, tm }'
 }
 ratio label 1.25 1.15
 ratio date 1.25 1.15

@@ -28,6 +28,10 @@ if command -v dbus-daemon >/dev/null; then
   export DBUS_SESSION_BUS_ADDRESS
 fi
 
+# The figures are read and written with a full stop for the decimal point, whatever the user's locale.
+awk() { LC_ALL=C command awk "$@"; }
+sort() { LC_ALL=C command sort "$@"; }
+
 # Prints the instructions to the first map of one program. Callgrind writes <out>.1 just before the call.
 count() {
   local out=$work/$1.callgrind
