@@ -1,11 +1,12 @@
 // Times one start of a program as a user sees it: from exec until the X server maps its window, taken
 // from the server's own events on the root window, so that no polling process adds its start to the figure.
 // Beside the time, the processor time the program's threads had used by then, which a busy machine
-// disturbs far less. Then, after a pause for the first activation, reads the program's peak resident memory
-// and which of Qt's heavy modules it has loaded, and ends it.
+// disturbs far less, and the page faults it had taken. Then, after a pause for the first activation, reads the
+// program's peak resident memory and which of Qt's heavy modules it has loaded, and ends it.
 //
 // Usage: window_map_timer TITLE_PREFIX SETTLE_MS PROGRAM [ARGUMENTS...]
 // Prints: <ms to map> <processor ms to map> <ms to create> <peak kB> <heavy modules, or "none">
+//         <page faults to map>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 extern char** environ;
@@ -90,6 +92,24 @@ double processorMilliseconds(pid_t pid)
     return total;
 }
 
+// Minor and major page faults of all the program's threads so far (/proc/PID/stat, fields 10 and 12).
+long pageFaults(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t nameEnd = line.rfind(')'); // the command's name may hold spaces and parentheses
+    if (nameEnd == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    long faults = 0;
+    for (int i = 3; i <= 12 && fields >> field; ++i)
+        if (i == 10 || i == 12)
+            faults += std::strtol(field.c_str(), nullptr, 10);
+    return faults;
+}
+
 std::string heavyModules(pid_t pid)
 {
     std::set<std::string> found;
@@ -147,6 +167,7 @@ int main(int argc, char* argv[])
     double createdMs = -1;
     double mappedMs = -1;
     double processorMs = -1;
+    long faults = -1;
     std::set<Window> created;
     while (mappedMs < 0) {
         if (XPending(display) == 0) {
@@ -175,11 +196,12 @@ int main(int argc, char* argv[])
                    titleOf(display, event.xmap.window).rfind(prefix, 0) == 0) {
             mappedMs = at;
             processorMs = processorMilliseconds(pid);
+            faults = pageFaults(pid);
         }
     }
     usleep(static_cast<useconds_t>(settleMs) * 1000);
-    std::printf("%.2f %.2f %.2f %s %s\n", mappedMs, processorMs, createdMs, statusField(pid, "VmHWM:").c_str(),
-                heavyModules(pid).c_str());
+    std::printf("%.2f %.2f %.2f %s %s %ld\n", mappedMs, processorMs, createdMs, statusField(pid, "VmHWM:").c_str(),
+                heavyModules(pid).c_str(), faults);
     end(pid);
     XCloseDisplay(display);
     return 0;

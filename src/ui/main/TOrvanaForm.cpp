@@ -81,8 +81,12 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    MoveFrameTo(this, QPoint(620, 195));
+    // Snapping before the frame's keeper: Qt asks the filter installed last first, so at each showing the keeper
+    // has set the place it is about to give the window before the snapping takes that place as the program's own,
+    // and nobody asks the X server, in six round trips before the first map, where the frame of a window it has
+    // not mapped yet stands.
     new ScreenSnap(this);
+    MoveFrameTo(this, QPoint(620, 195));
 
     // The last day of the arrival window, the furthest result, must stay a representable date.
     m_ui->MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
