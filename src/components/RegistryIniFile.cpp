@@ -20,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 #endif
 
@@ -29,9 +28,6 @@ namespace orvana {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "orvana.settings")
-
-// How old a copy left by an interrupted write must be before the next write removes it.
-constexpr qint64 kStaleCopySeconds = 120;
 
 // Data that are not text but hold nothing read as an empty text, as an empty registry value of another
 // type does.
@@ -139,7 +135,6 @@ public:
             qCWarning(lcSettings).noquote() << "The settings file" << m_path << "cannot be edited as it stands";
             return false;
         }
-        removeStaleCopies();
         QSaveFile file(m_path);
         // Unbuffered, so that a write the disk does not take fails here rather than unseen at the commit.
         // Synced to the disk before it replaces the old file; on a failure the new file is dropped.
@@ -163,33 +158,6 @@ public:
     }
 
 private:
-    // The new file is written beside the old one as "<name>.XXXXXX" and renamed over it; a program killed in
-    // between leaves it behind. Such copies are removed at the next write once they are a few minutes old, so
-    // that another copy of the program in the middle of its own write keeps its file. A link of that name goes
-    // as a link; what it points to stays.
-    void removeStaleCopies() const
-    {
-        const QFileInfo settings(m_path);
-        const QString prefix = settings.fileName() + u'.';
-        const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleCopySeconds);
-        QDir folder = settings.absoluteDir();
-        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
-            const QString name = entry.fileName();
-            const QString suffix = name.mid(prefix.size());
-            const bool ownPattern =
-                name.startsWith(prefix) && suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-                    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-                });
-            // A link's time is its target's; a link to nothing counts as stale.
-            const QDateTime modified = entry.lastModified();
-            if (!ownPattern || entry.isDir() || (modified.isValid() && modified > staleBefore))
-                continue;
-            if (!folder.remove(entry.fileName()))
-                qCWarning(lcSettings).noquote()
-                    << "A copy left by an earlier write cannot be removed:" << entry.filePath();
-        }
-    }
-
     // QSettings takes a file of the same size and time (to the millisecond) for the one it read before, and goes
     // on serving what it read then. Should the time not move, the file still holds the new values, and the
     // program, which writes once at exit, does not read them again in this run: so the log says it, not a box.

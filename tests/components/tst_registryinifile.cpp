@@ -34,7 +34,7 @@ class TestRegistryIniFile : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void staleCopiesOfInterruptedWritesGo();
+    void filesBesideTheSettingsAreLeftAlone();
     void failedWriteIsLoggedWithPathAndReason();
 
 private:
@@ -52,9 +52,10 @@ void TestRegistryIniFile::init()
     QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/Quillmere")));
 }
 
-// A program killed between linking its new file and renaming it over the old one leaves "<file>.XXXXXX";
-// the next write removes such copies once they are old, and nothing else.
-void TestRegistryIniFile::staleCopiesOfInterruptedWritesGo()
+// Files beside the settings file that look like a copy of it are the user's own (a backup, an older
+// version kept by hand) however old they are: a write of the settings leaves every one of them, and what a
+// link among them points to, as it was.
+void TestRegistryIniFile::filesBesideTheSettingsAreLeftAlone()
 {
     RegistryIniFile registry(QStringLiteral("Quillmere"));
     const QString path = registry.location(kSection);
@@ -63,26 +64,19 @@ void TestRegistryIniFile::staleCopiesOfInterruptedWritesGo()
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("kept"));
     QVERIFY(writeFile(target, "not ours", old));
-
-    const QString stale = path + QStringLiteral(".Ab12Cd");
-    const QString fresh = path + QStringLiteral(".Xy98Zw"); // another copy of the program, writing now
     const QString link = path + QStringLiteral(".Lk00Lk");
-    const QStringList others{path + QStringLiteral(".bak"), path + QStringLiteral(".abc12"),
-                             path + QStringLiteral(".Ab12Cd7")};
-    QVERIFY(writeFile(stale, QByteArray(1000, 'x'), old));
-    QVERIFY(writeFile(fresh, "in the middle of a write"));
     QVERIFY(QFile::link(target, link));
+    const QStringList others{path + QStringLiteral(".backup"), path + QStringLiteral(".orig12"),
+                             path + QStringLiteral(".Ab12Cd"), path + QStringLiteral(".bak")};
     for (const QString& other : others)
-        QVERIFY(writeFile(other, "someone else's", old));
+        QVERIFY(writeFile(other, "the user's own", old));
 
     registry.WriteString(kSection, QStringLiteral("Left"), QStringLiteral("20"));
 
-    QVERIFY(!QFileInfo::exists(stale));
-    QVERIFY(!QFileInfo(link).isSymLink());
-    QCOMPARE(test::FileContent(target), QByteArray("not ours"));
-    QVERIFY(QFileInfo::exists(fresh));
     for (const QString& other : others)
-        QVERIFY2(QFileInfo::exists(other), qPrintable(other));
+        QCOMPARE(test::FileContent(other), QByteArray("the user's own"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(test::FileContent(target), QByteArray("not ours"));
     QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Left")).toString(), QStringLiteral("20"));
 }
 
