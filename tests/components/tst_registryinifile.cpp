@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvana;
 
@@ -36,6 +40,9 @@ private slots:
     void init();
     void filesBesideTheSettingsAreLeftAlone();
     void failedWriteIsLoggedWithPathAndReason();
+    void unusableTempFolderChangesNothing();
+    void ownerAndModeOfTheFileAreKept();
+    void readOnlyFolderWithWritableFileIsWrittenInPlace();
 
 private:
     QString m_folder;
@@ -98,16 +105,92 @@ void TestRegistryIniFile::failedWriteIsLoggedWithPathAndReason()
                          QRegularExpression(QStringLiteral("^The settings file %1 cannot be written: .+")
                                                 .arg(QRegularExpression::escape(QFileInfo(path).canonicalFilePath()))));
     bool failed = false;
+    QString detail;
     try {
         registry.WriteString(kSection, QStringLiteral("SaveDate"), QStringLiteral("a value longer than the limit"));
-    } catch (const OrvanaError&) {
+    } catch (const OrvanaError& error) {
         failed = true;
+        detail = error.detail();
     }
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(failed);
+    QCOMPARE(detail, QFileInfo(path).canonicalFilePath() + QStringLiteral(": ") + qt_error_string(EFBIG));
     QCOMPARE(test::FileContent(path), QByteArray("[General]\nTop=10\n"));
+}
+
+// The check that QSettings reads what was written needs no temporary folder: with none usable ($TMPDIR
+// where no file can be made, or full), every value is written all the same.
+void TestRegistryIniFile::unusableTempFolderChangesNothing()
+{
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nLeft=1\nTop=2\n"));
+    // A file where the folder should be: as full a folder as any, for root too.
+    QTemporaryFile notAFolder;
+    QVERIFY(notAFolder.open());
+    const QByteArray tempFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    const std::optional<QString> failure = FailureOf([&] {
+        registry.WriteStrings(
+            kSection, {{QStringLiteral("Left"), QStringLiteral("30")}, {QStringLiteral("Top"), QStringLiteral("40")}});
+    });
+    if (tempFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tempFolder);
+
+    QCOMPARE(failure, std::nullopt);
+    const QSettings stored(path, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Left")).toString(), QStringLiteral("30"));
+    QCOMPARE(stored.value(QStringLiteral("Top")).toString(), QStringLiteral("40"));
+}
+
+// A run as root (sudo -E) writes the user's file: it stays the user's, with its mode, so the next run as that
+// user still reads and writes it.
+void TestRegistryIniFile::ownerAndModeOfTheFileAreKept()
+{
+    if (!test::RunsAsRoot())
+        QSKIP("only root writes a file of another user");
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nTop=10\n"));
+    const QByteArray native = QFile::encodeName(path);
+    QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(native.constData(), 0640), 0);
+
+    registry.WriteString(kSection, QStringLiteral("Left"), QStringLiteral("20"));
+
+    struct stat after {};
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    QCOMPARE(after.st_uid, uid_t(65534));
+    QCOMPARE(after.st_gid, gid_t(65534));
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Left")).toString(), QStringLiteral("20"));
+}
+
+// A settings folder the user may not write in (made read-only by an administrator, say), with a file the user
+// may write: the file is written in place.
+void TestRegistryIniFile::readOnlyFolderWithWritableFileIsWrittenInPlace()
+{
+    if (test::RunsAsRoot()) {
+        QVERIFY(test::PassesUnprivileged("readOnlyFolderWithWritableFileIsWrittenInPlace"));
+        return;
+    }
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nLeft=1\nTop=2\nOther=kept\n"));
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    const std::optional<QString> failure = FailureOf([&] {
+        registry.WriteStrings(
+            kSection, {{QStringLiteral("Left"), QStringLiteral("30")}, {QStringLiteral("Top"), QStringLiteral("40")}});
+    });
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+
+    QCOMPARE(failure, std::nullopt);
+    QCOMPARE(test::FileContent(path), QByteArray("[General]\nLeft=30\nTop=40\nOther=kept\n"));
 }
 
 QTEST_MAIN(TestRegistryIniFile)
