@@ -74,6 +74,19 @@ class EndingsSaveTheSettings(DesktopTestCase):
         self.assertCleanExit(program, program.wait_exit())
         self.assertEqual(read_settings()["StayOnTop"], "0")
 
+    def test_settings_that_cannot_be_saved_let_the_user_quit_without_saving(self):
+        program = self.start()
+        main = program.main_window()
+        program.wait_active(main)
+        os.makedirs(SETTINGS_FILE)
+        key("alt+x")
+        box = wait_until(lambda: [w for w in program.windows(MAIN_TITLE) if w != main], 10, "the error box")[0]
+        program.wait_active(box)
+        key("alt+q")
+        self.assertCleanExit(program, program.wait_exit())
+        self.assertTrue(os.path.isdir(SETTINGS_FILE))
+        self.assertIn("Failed to set data for 'Left'", program.stderr())
+
     def test_sigterm_that_cannot_save_still_ends_the_program_and_logs_why(self):
         program = self.start()
         program.wait_active(program.main_window())

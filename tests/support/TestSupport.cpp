@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -53,6 +54,8 @@ bool RunsAsRoot()
 
 bool PassesUnprivileged(const char* testFunction)
 {
+    // The row of a data-driven test alone.
+    const QString tag = QTest::currentDataTag() ? u':' + QString::fromUtf8(QTest::currentDataTag()) : QString();
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     // The settings folder of this run belongs to root: the unprivileged run makes its own.

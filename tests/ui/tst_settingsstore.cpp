@@ -162,6 +162,8 @@ private slots:
     void controlCharactersOfASavedDateAreShown();
     void rightToLeftLocaleWritesAndReadsPlainDates();
     void failureMidwayKeepsEarlierValues();
+    void unwritableSettingsLetTheUserQuit_data();
+    void unwritableSettingsLetTheUserQuit();
 };
 
 void TestSettingsStore::firstRunWritesAllFiveAsText()
@@ -528,8 +530,9 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
-    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".");
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardErrorOrQuit);
+    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".\n\n" + settingsFile() + ": " +
+                                qt_error_string(ENOTDIR) + ".");
     QVERIFY(form.isVisible());
     QVERIFY(!onTop(form));
     QVERIFY(QFileInfo(settingsFolder()).isFile());
@@ -625,7 +628,7 @@ void TestSettingsStore::notARegularFileIsAnUnreadableStore()
     alarm(0);
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, "Failed to set data for 'Left'");
+    QCOMPARE(boxes[0].text, "Failed to set data for 'Left'\n\n" + settingsFile() + ": Not a regular file.");
     QVERIFY(form.isVisible());
     QVERIFY(!QFileInfo(settingsFile()).isFile());
     QFile::remove(g_folder + "/pipe");
@@ -725,7 +728,8 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     QVERIFY(!ended);
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, "Failed to set data for 'SaveDate'");
+    QCOMPARE(boxes[0].text,
+             "Failed to set data for 'SaveDate'\n\n" + settingsFile() + ": " + qt_error_string(EFBIG) + ".");
     QVERIFY(form.isVisible());
     const QMap<QString, QString> stored = storedLines();
     QCOMPARE(stored.value("Left"), "700");
@@ -737,6 +741,72 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     QCOMPARE(storedLines().value("Top"), "300");
     QCOMPARE(storedLines().value("SaveDate"), form.moduleState().savedDateText);
     QCOMPARE(storedLines().value("StayOnTop"), "0");
+}
+
+void TestSettingsStore::unwritableSettingsLetTheUserQuit_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // empty: the settings are written
+    QTest::newRow("read-only folder, writable file") << "folder" << QString();
+    QTest::newRow("read-only file") << "file" << qt_error_string(EACCES);
+    QTest::newRow("folder in the file's place") << "in place" << QStringLiteral("Not a regular file");
+}
+
+// Settings that cannot be written no longer keep the user in the program: the box names the file and the
+// system's reason and offers to quit without saving; OK keeps the program open as before.
+void TestSettingsStore::unwritableSettingsLetTheUserQuit()
+{
+    if (test::RunsAsRoot()) {
+        QVERIFY(test::PassesUnprivileged("unwritableSettingsLetTheUserQuit"));
+        return;
+    }
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QByteArray before = "[General]\nLeft=1\nTop=2\n";
+    storeRaw("Left=1\nTop=2\n");
+    TOrvanaForm form(fakes);
+    const test::OrvanaFormControls ui{form};
+    form.move(300, 200);
+    form.show();
+    const QByteArray folder = QFile::encodeName(settingsFolder());
+    const QByteArray file = QFile::encodeName(settingsFile());
+    if (fault == "folder") {
+        QCOMPARE(chmod(folder.constData(), 0555), 0);
+    } else if (fault == "file") {
+        QCOMPARE(chmod(file.constData(), 0444), 0);
+    } else {
+        QVERIFY(QFile::remove(settingsFile()));
+        QVERIFY(QDir().mkdir(settingsFile()));
+    }
+    const auto restore = qScopeGuard([&] {
+        chmod(folder.constData(), 0755);
+        chmod(file.constData(), 0644);
+        QDir().rmdir(settingsFile());
+    });
+
+    if (reason.isEmpty()) {
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+        QVERIFY(fakes.boxes().takeRequests().isEmpty());
+        QCOMPARE(storedLines().value("Left"), "300");
+        return;
+    }
+    const QString text = "Failed to set data for 'Left'\n\n" + settingsFile() + ": " + reason + ".";
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardErrorOrQuit);
+    QCOMPARE(boxes[0].text, text);
+    QVERIFY(form.isVisible());
+
+    // The window manager's close asks the same, and the user leaves without saving.
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Quit);
+    QVERIFY(endsTheProgram([&] { form.close(); }));
+    boxes = fakes.boxes().takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, text);
+    if (fault == "file")
+        QCOMPARE(test::FileContent(settingsFile()), before);
 }
 
 QTEST_MAIN(TestSettingsStore)
