@@ -388,6 +388,29 @@ QString RegistryIniFile::location(const QString& section) const
 #endif
 }
 
+bool RegistryIniFile::hasSection(const QString& section) const
+{
+#ifdef Q_OS_WIN
+    return sections().contains(section);
+#else
+    return QFileInfo::exists(location(section));
+#endif
+}
+
+QStringList RegistryIniFile::sections() const
+{
+#ifdef Q_OS_WIN
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, m_organisation).childGroups();
+#else
+    const QString suffix = QStringLiteral(".conf");
+    QStringList names;
+    const QDir folder = QFileInfo(location(QStringLiteral("section"))).absoluteDir();
+    for (const QString& file : folder.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden))
+        names << file.chopped(suffix.size());
+    return names;
+#endif
+}
+
 QString RegistryIniFile::readText(const QString& section, const QString& name) const
 {
     const auto settings = open(section);

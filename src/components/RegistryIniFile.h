@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -54,6 +55,9 @@ public:
 
     // Where a section lives: a file name, or the registry key on Windows.
     QString location(const QString& section) const;
+    // Whether the section is there, and the names of all sections of the organisation.
+    bool hasSection(const QString& section) const;
+    QStringList sections() const;
 
 private:
     // The stored text, or nullopt-like isNull() when the section or the value is missing.

@@ -164,6 +164,10 @@ private slots:
     void failureMidwayKeepsEarlierValues();
     void unwritableSettingsLetTheUserQuit_data();
     void unwritableSettingsLetTheUserQuit();
+    void savedDateSurvivesALanguageChange_data();
+    void savedDateSurvivesALanguageChange();
+    void savedDateRewrittenByAnOlderCopyReadsAsDesigned();
+    void anUpdateTakesOverTheSettingsOfTheVersionBefore();
 };
 
 void TestSettingsStore::firstRunWritesAllFiveAsText()
@@ -267,8 +271,10 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
         QVERIFY(!caption->isHidden());
 
     ui.FileCLick->trigger();
-    const QMap<QString, QString> expected{
-        {"Left", "100"}, {"Top", "50"}, {"FI", "1"}, {"SaveDate", saved}, {"StayOnTop", "0"}};
+    // And beside SaveDate what lets this program read it back in its format.
+    const QMap<QString, QString> expected{{"Left", "100"},    {"Top", "50"},
+                                          {"FI", "1"},        {"SaveDate", saved},
+                                          {"StayOnTop", "0"}, {"SaveDateISO", "2024-11-02|" + saved}};
     QCOMPARE(storedLines(), expected);
 }
 
@@ -807,6 +813,113 @@ void TestSettingsStore::unwritableSettingsLetTheUserQuit()
     QCOMPARE(boxes[0].text, text);
     if (fault == "file")
         QCOMPARE(test::FileContent(settingsFile()), before);
+}
+
+void TestSettingsStore::savedDateSurvivesALanguageChange_data()
+{
+    QTest::addColumn<QString>("writtenUnder");
+    QTest::addColumn<QString>("readUnder");
+    // Day and month both 12 or less: read swapped, two months off, without a word.
+    QTest::newRow("day first to month first") << "en_GB"
+                                              << "en_US";
+    QTest::newRow("dots to slashes, not a date there") << "de_DE"
+                                                       << "en_US";
+    QTest::newRow("month first to year first") << "en_US"
+                                               << "sv_SE";
+}
+
+// SaveDate stays in the short date format it was written in, for every copy that reads it as designed; this
+// program reads it back in that format whatever the user's language is now.
+void TestSettingsStore::savedDateSurvivesALanguageChange()
+{
+    QFETCH(QString, writtenUnder);
+    QFETCH(QString, readUnder);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const DateValue chosen = DateFromCivil(2024, 12, 10);
+    QLocale::setDefault(QLocale(writtenUnder));
+    {
+        TOrvanaForm form(fakes);
+        const test::OrvanaFormControls ui{form};
+        form.show();
+        ui.MCal->setDate(chosen);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    }
+    QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(chosen, QLocale(writtenUnder)));
+
+    QLocale::setDefault(QLocale(readUnder));
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok); // should a box come, the test goes on to fail
+    TOrvanaForm next(fakes);
+    const test::OrvanaFormControls ui{next};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    fakes.boxes().clear();
+    QCOMPARE(ui.MCal->Date(), chosen);
+    // Nothing chosen: written back as read, still in its first format.
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(chosen, QLocale(writtenUnder)));
+}
+
+// A copy that knows nothing of the format kept beside SaveDate (an older one, or another program) rewrites
+// SaveDate alone: what it wrote is read as designed, in the current format.
+void TestSettingsStore::savedDateRewrittenByAnOlderCopyReadsAsDesigned()
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const DateValue first = DateFromCivil(2024, 12, 10);
+    {
+        TOrvanaForm form(fakes);
+        const test::OrvanaFormControls ui{form};
+        form.show();
+        ui.MCal->setDate(first);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(first)).center());
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QByteArray content = test::FileContent(settingsFile());
+    content.replace("SaveDate=10/12/2024", "SaveDate=11/9/2024");
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm next(fakes);
+    const test::OrvanaFormControls ui{next};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    fakes.boxes().clear();
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 11, 9));
+}
+
+// The section carries the version: after an update this version's is missing, and the settings of the newest
+// older version are taken over; that section stays as it was, and so does any newer one.
+void TestSettingsStore::anUpdateTakesOverTheSettingsOfTheVersionBefore()
+{
+    QDir().mkpath(settingsFolder());
+    const auto write = [](const QString& version, const QByteArray& content) {
+        QFile file(settingsFolder() + "/Orvana v" + version + ".conf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray before =
+        "[General]\nLeft=111\nTop=222\nFI=1\nSaveDate=" + ShortDateText::write(DateFromCivil(2024, 11, 2)).toUtf8() +
+        "\nStayOnTop=1\n";
+    write("0.10", before);
+    write("0.9", "[General]\nLeft=9\nTop=9\n");
+    write("99.0", "[General]\nLeft=99\nTop=99\n");
+
+    TOrvanaForm form(fakes);
+    const test::OrvanaFormControls ui{form};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    QCOMPARE(form.pos(), QPoint(111, 222));
+    QVERIFY(ui.FlashingIcon1->isChecked());
+    QVERIFY(!ui.Stayontop1->isChecked());
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 11, 2));
+
+    form.show();
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QCOMPARE(storedLines().value("Left"), "111");
+    QCOMPARE(storedLines().value("StayOnTop"), "1");
+    QCOMPARE(test::FileContent(settingsFolder() + "/Orvana v0.10.conf"), before);
 }
 
 QTEST_MAIN(TestSettingsStore)

@@ -223,12 +223,16 @@ void TOrvanaForm::FormCreate()
     }
 
     DateValue date = Clock::today();
-    if (!m_state.savedDateText.isEmpty()) {
+    if (m_state.savedDate) {
+        // Read in the format it was written in.
+        date = *m_state.savedDate;
+    } else if (!m_state.savedDateText.isEmpty()) {
         RunGuarded(m_services.boxes(), this, [this, &date] {
             const std::optional<DateValue> saved = ShortDateText::read(m_state.savedDateText, Clock::today());
             if (!saved)
                 throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(m_state.savedDateText));
             date = *saved;
+            m_state.savedDate = saved;
         });
     }
     m_ui->MCal->setDate(date);
@@ -289,6 +293,7 @@ void TOrvanaForm::PD2Change()
 void TOrvanaForm::McalDayChange()
 {
     m_state.savedDateText = ShortDateText::write(m_ui->MCal->Date());
+    m_state.savedDate = m_ui->MCal->Date();
     PD2Change();
 }
 
