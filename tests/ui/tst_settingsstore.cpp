@@ -215,8 +215,9 @@ void TestSettingsStore::storedFlagsAreKeptAndWrittenBack_data()
     QTest::newRow("out of the pair: kept, applied to nothing")
         << QByteArray("5") << QByteArray("2") << false << false << true << false << "5"
         << "2";
-    QTest::newRow("blank and sign") << QByteArray("  +1") << QByteArray(" -0") << true << true << true << true << "1"
-                                    << "0";
+    // The blanks before a value stay in the file, as the user left them.
+    QTest::newRow("blank and sign") << QByteArray("  +1") << QByteArray(" -0") << true << true << true << true << "  1"
+                                    << " 0";
 }
 
 void TestSettingsStore::storedFlagsAreKeptAndWrittenBack()
