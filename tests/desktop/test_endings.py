@@ -4,6 +4,7 @@ window's place and the picked day as the exit command does."""
 import datetime
 import os
 import signal
+import time
 import unittest
 
 from desktop import (MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, close_by_window_manager, key, read_settings, run,
@@ -71,6 +72,20 @@ class EndingsSaveTheSettings(DesktopTestCase):
         os.rmdir(SETTINGS_FILE)
         program.wait_active(main)
         close_by_window_manager(main)
+        self.assertCleanExit(program, program.wait_exit())
+        self.assertEqual(read_settings()["StayOnTop"], "0")
+
+    def test_signals_that_keep_coming_while_it_ends_change_nothing(self):
+        # A desktop that logs out may send SIGTERM again and again: one that lands while the program takes itself
+        # down must not end it as killed.
+        program = self.start()
+        program.wait_active(program.main_window())
+        while program.process.poll() is None:
+            try:
+                os.kill(program.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                break
+            time.sleep(0.002)
         self.assertCleanExit(program, program.wait_exit())
         self.assertEqual(read_settings()["StayOnTop"], "0")
 
