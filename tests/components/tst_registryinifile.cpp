@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -43,6 +45,7 @@ private slots:
     void unusableTempFolderChangesNothing();
     void ownerAndModeOfTheFileAreKept();
     void readOnlyFolderWithWritableFileIsWrittenInPlace();
+    void fullDiskTakesWhatFitsAndKeepsTheRest();
 
 private:
     QString m_folder;
@@ -191,6 +194,45 @@ void TestRegistryIniFile::readOnlyFolderWithWritableFileIsWrittenInPlace()
 
     QCOMPARE(failure, std::nullopt);
     QCOMPARE(test::FileContent(path), QByteArray("[General]\nLeft=30\nTop=40\nOther=kept\n"));
+}
+
+// On a full disk no new file can be made beside the settings, but what fits where the file stands is written
+// there; what does not fit leaves the file as it was, and says why.
+void TestRegistryIniFile::fullDiskTakesWhatFitsAndKeepsTheRest()
+{
+    if (!test::RunsAsRoot())
+        QSKIP("a small file system of the test's own needs root to mount it");
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+    QVERIFY(writeFile(path, "[General]\nLeft=1\nTop=2\n"));
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {
+        }
+    }
+
+    const std::optional<QString> fits = FailureOf([&] {
+        registry.WriteStrings(
+            kSection, {{QStringLiteral("Left"), QStringLiteral("30")}, {QStringLiteral("Top"), QStringLiteral("40")}});
+    });
+    QCOMPARE(fits, std::nullopt);
+    const QByteArray written("[General]\nLeft=30\nTop=40\n");
+    QCOMPARE(test::FileContent(path), written);
+
+    QString detail;
+    try {
+        registry.WriteString(kSection, QStringLiteral("SaveDate"), QString(8000, u'x'));
+    } catch (const OrvanaError& error) {
+        detail = error.detail();
+    }
+    QCOMPARE(detail, path + QStringLiteral(": ") + qt_error_string(ENOSPC));
+    QCOMPARE(test::FileContent(path), written);
 }
 
 QTEST_MAIN(TestRegistryIniFile)
