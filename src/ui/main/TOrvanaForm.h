@@ -126,7 +126,8 @@ private:
     QAction* N2 = nullptr;
     QList<QIcon> ImageList1;
 
-    // The program is ending: its settings are written, or the user chose to leave without them.
+    // The program is ending: its settings are written, or it ends without them (the user chose so, or nobody
+    // was there to ask).
     bool m_ending = false;
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
