@@ -235,7 +235,7 @@ void TestIniFileEditor::agreesWithQSettingsOnFilesWithByteOrderMarks()
 void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
 {
     // Killed between linking the new file and renaming it over the old one, a write leaves the whole new
-    // file beside the old one under a name of its own ("<file>.XXXXXX"). The old file is still the one read,
+    // file beside the old one under a name of its own ("<file>.new-XXXXXX"). The old file is still the one read,
     // and the next write edits it as if nothing had happened.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Orvana v2.73.conf"));
@@ -243,7 +243,8 @@ void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
     const IniFileEditor::Values interrupted{{"Left", "10"}, {"Top", "20"}};
     const std::optional<QByteArray> leftover = IniFileEditor::withValues(old, interrupted);
     QVERIFY(leftover);
-    for (const auto& [name, content] : {std::pair{path, old}, std::pair{path + QStringLiteral(".aB3xYz"), *leftover}}) {
+    for (const auto& [name, content] :
+         {std::pair{path, old}, std::pair{path + QStringLiteral(".new-aB3xYz"), *leftover}}) {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
