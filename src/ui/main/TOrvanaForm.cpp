@@ -18,6 +18,7 @@
 #include "ui_TOrvanaForm.h"
 #include "widgets/CyclingTrayIcon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -465,6 +466,23 @@ void TOrvanaForm::Restore1Click()
 {
     TrayIcon1->setIconVisible(false);
     TrayIcon1->ShowMainWindow();
+}
+
+void TOrvanaForm::bringForward()
+{
+    // A window the user is answering (about, help, a message) comes forward in its place, as it stands.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (!isVisible()) {
+        Restore1Click();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void TOrvanaForm::TrayIcon1Click()

@@ -58,6 +58,10 @@ public:
     // failing write is logged, and the program ends all the same.
     void endOnRequest();
 
+    // The program started again: the window comes back from the tray or from behind others, with a modal
+    // window open over it in front.
+    void bringForward();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // The window manager's close (its close box or key, a task bar's Close): the exit command.
