@@ -144,9 +144,8 @@ bool SingleInstance::bringFirstForward()
         const QCoreApplication app(argc, argv);
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(kBusName, ObjectPath(),
-                                                               QStringLiteral("org.freedesktop.Application"),
-                                                               QStringLiteral("Activate"));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                kBusName, ObjectPath(), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
             QVariantMap platformData;
             if (const QByteArray startup = qgetenv("DESKTOP_STARTUP_ID"); !startup.isEmpty())
                 platformData.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(startup));
@@ -215,9 +214,9 @@ void SingleInstance::takeBusName()
     bus.registerObject(ObjectPath(), new ApplicationObject(this), QDBusConnection::ExportAllSlots);
     // Asked without waiting for the answer: a name that another holds already (a copy of another session on the
     // same bus) leaves this one reachable by its signal.
-    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                          QStringLiteral("/org/freedesktop/DBus"),
-                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    QDBusMessage request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << kBusName << uint(4); // DBUS_NAME_FLAG_DO_NOT_QUEUE
     bus.send(request);
 #endif

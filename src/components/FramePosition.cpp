@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,6 +48,27 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection)
 bool ReadsFrames()
 {
     return X11Connection() != nullptr;
+}
+
+// The X server counts device pixels; Qt, with a scale factor (QT_SCALE_FACTOR, or a screen's 192 dpi), logical
+// ones. A screen keeps its origin in both (Qt scales its size only), and each point is scaled by its own screen's
+// factor about that origin, as Qt maps its windows.
+QRect ToLogicalPixels(const QRect& native, const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect area(candidate->geometry().topLeft(), candidate->geometry().size() * candidate->devicePixelRatio());
+        if (area.contains(native.topLeft())) {
+            screen = candidate;
+            break;
+        }
+    }
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    if (factor == 1.0)
+        return native;
+    const QPointF origin = screen->geometry().topLeft();
+    const QPointF topLeft = (QPointF(native.topLeft()) - origin) / factor + origin;
+    return QRect(topLeft.toPoint(), (QSizeF(native.size()) / factor).toSize());
 }
 
 // The window manager's frame window: the ancestor of window that is a child of the root.
@@ -223,9 +245,10 @@ std::optional<QRect> WindowSystemFrame(const QWidget* window)
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
         const auto* sides = static_cast<const quint32*>(xcb_get_property_value(extents.get()));
         // Left, right, top, bottom.
-        return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+        return ToLogicalPixels(client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3])), window);
     }
-    return AncestorFrame(connection, id);
+    const std::optional<QRect> frame = AncestorFrame(connection, id);
+    return frame ? std::optional(ToLogicalPixels(*frame, window)) : std::nullopt;
 #else
     Q_UNUSED(window);
     return std::nullopt;
