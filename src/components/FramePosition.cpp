@@ -1,5 +1,7 @@
 #include "components/FramePosition.h"
 
+#include "components/ScreenSnap.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -95,6 +97,15 @@ bool ReadsFrames()
 }
 #endif
 
+// Where a frame of this size at position stands wholly on a screen's work area.
+QPoint OnScreen(const QPoint& position, const QSize& frameSize)
+{
+    QList<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        workAreas.append(screen->availableGeometry());
+    return ScreenSnap::keptOnScreen(QRect(position, frameSize), workAreas);
+}
+
 // Keeps, for one top-level window, the place its frame's corner belongs at, and sees that each showing puts it
 // there. Before mapping, the window manager is asked to put the frame's corner at that place (north-west
 // gravity); once the window is exposed, the frame's real place is read back, because some window managers place
@@ -154,7 +165,11 @@ public:
             }
         } else if (watched == handle) {
             if (event->type() == QEvent::Show) {
-                // Sent by the native window just before it is mapped, after the widget has set its geometry.
+                // Sent by the native window just before it is mapped, after the widget has set its geometry. A
+                // stored place from a larger screen, or the designed one on a small screen, is brought onto the
+                // screen; the frame's border is not known yet, so this is checked again once it is.
+                if (m_placing)
+                    m_target = OnScreen(m_target, m_window->frameGeometry().size());
                 handle->setFramePosition(m_target);
             } else if (event->type() == QEvent::Expose && m_placing && handle->isExposed()) {
                 placed();
@@ -173,6 +188,8 @@ private:
     void placed()
     {
         const std::optional<QRect> frame = WindowSystemFrame(m_window);
+        if (frame)
+            m_target = OnScreen(m_target, frame->size());
         if (!frame || frame->topLeft() == m_target) {
             m_placing = false;
             return;
@@ -187,9 +204,13 @@ private:
         const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
         if (m_placing) {
             // Before the window is exposed the frame is still on its way; after the one correction the window
-            // manager's answer stands, even where it kept the window elsewhere (off the work area, say).
-            if (!m_corrected && frame.topLeft() != m_target)
-                return;
+            // manager's answer stands, even where it kept the window elsewhere (off the work area, say). The
+            // frame's size is known now: the place is checked against the screen once more.
+            if (!m_corrected) {
+                m_target = OnScreen(m_target, frame.size());
+                if (frame.topLeft() != m_target)
+                    return;
+            }
             m_placing = false;
         }
         m_target = frame.topLeft();

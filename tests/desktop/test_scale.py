@@ -10,10 +10,12 @@ import test_tray
 
 SCREEN_WIDTH = 1280
 
+# The screen is 640 x 500 logical pixels at scale 2 and 853 x 667 at 1.5: each place is one at which the whole
+# window fits (at scale 2 the window is taller than the screen, so its title bar is at the top).
 SCALES = [
-    ("QT_SCALE_FACTOR 2", {"QT_SCALE_FACTOR": "2"}, None, 2.0),
-    ("QT_SCALE_FACTOR 1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5),
-    ("Xft.dpi 192", {}, "Xft.dpi:\t192\n", 2.0),
+    ("QT_SCALE_FACTOR 2", {"QT_SCALE_FACTOR": "2"}, None, 2.0, (70, 0)),
+    ("QT_SCALE_FACTOR 1.5", {"QT_SCALE_FACTOR": "1.5"}, None, 1.5, (150, 40)),
+    ("Xft.dpi 192", {}, "Xft.dpi:\t192\n", 2.0, (70, 0)),
 ]
 
 
@@ -36,11 +38,11 @@ class PlaceAtScale(DesktopTestCase):
     drag_title_bar = test_position.StoredPosition.drag_title_bar
 
     def at_each_scale(self, check):
-        for name, env, resources, scale in SCALES:
+        for name, env, resources, scale, place in SCALES:
             with self.subTest(scale=name):
                 set_resources(resources)
                 try:
-                    check(env, scale)
+                    check(env, scale, place)
                 finally:
                     set_resources(None)
                     for program in self._programs:
@@ -53,9 +55,9 @@ class PlaceAtScale(DesktopTestCase):
     def test_place_kept_across_runs_tray_restores_and_opened_windows(self):
         self.at_each_scale(self.check_place_kept)
 
-    def check_place_kept(self, env, scale):
-        write_settings(Left=350, Top=250, StayOnTop=0)
-        placed = on_screen((350, 250), scale)
+    def check_place_kept(self, env, scale, place):
+        write_settings(Left=place[0], Top=place[1], StayOnTop=0)
+        placed = on_screen(place, scale)
         program = self.start(env)
         main = program.main_window()
         program.wait_active(main)
@@ -72,7 +74,7 @@ class PlaceAtScale(DesktopTestCase):
         program.wait_no_window("About the Author and Program")
 
         # Moved by the user: what is stored is where it went, and the next runs open there.
-        run("xdotool", "windowmove", str(main.id), "600", "450")
+        run("xdotool", "windowmove", str(main.id), str(placed[0] + 60), str(placed[1]))
         moved = wait_until(lambda: main.frame_position() if main.frame_position() != placed else None, 10,
                            "the window to move")
         self.assertCleanExit(program, program.exit_via_menu())
@@ -91,13 +93,13 @@ class PlaceAtScale(DesktopTestCase):
     def test_snaps_onto_the_left_and_right_edges(self):
         self.at_each_scale(self.check_snaps)
 
-    def check_snaps(self, env, scale):
+    def check_snaps(self, env, scale, place):
         for edge in ("left", "right"):
-            write_settings(Left=300, Top=250, StayOnTop=0)
+            write_settings(Left=place[0], Top=place[1], StayOnTop=0)
             program = self.start(env)
             main = program.main_window()
             program.wait_active(main)
-            wait_until(lambda: main.frame_position() == on_screen((300, 250), scale), 10, "the stored place")
+            wait_until(lambda: main.frame_position() == on_screen(place, scale), 10, "the stored place")
             x, y, width, _ = main.frame_geometry()
             # Dropped 4 screen pixels short of the edge.
             dx = -x + 4 if edge == "left" else SCREEN_WIDTH - 4 - (x + width)
@@ -108,7 +110,7 @@ class PlaceAtScale(DesktopTestCase):
                            f"(it is at {main.frame_position()})")
             snapped = main.frame_position()
             self.assertCleanExit(program, program.exit_via_menu())
-            self.assertEqual(self.stored()[1], 250)
+            self.assertEqual(self.stored()[1], place[1])
 
             program = self.start(env)
             main = program.main_window()
