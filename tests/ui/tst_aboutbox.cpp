@@ -31,7 +31,10 @@ void TestAboutBox::design()
     const test::AboutBoxControls ui{box};
     QCOMPARE(box.windowTitle(), "About the Author and Program");
     QCOMPARE(box.size(), QSize(515, 566));
-    QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+    // No minimise or maximise box; the close function stays (Qt adds the window menu to it), so that every
+    // window manager's close key (KWin's Alt+F4 too) closes it.
+    QVERIFY(!(box.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ui.Label5->text(), ORVANA_PRODUCT_TITLE);
     QCOMPARE(ui.StaticText8->text(), "This program was conceived in England");
     QCOMPARE(ui.LMDSpeedButton1->text(), "Return to Program");

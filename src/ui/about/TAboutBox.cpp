@@ -28,7 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->setupUi(this);
     SetDesignedWindowFont(this);
     setWindowIcon(ProgramIcon());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 566);

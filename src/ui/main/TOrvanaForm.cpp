@@ -80,7 +80,8 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
         button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
                                       QStringLiteral(":/pictures/drawn/%1.argb").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     MoveFrameTo(this, QPoint(620, 195));
     new ScreenSnap(this);
