@@ -1,3 +1,4 @@
+#include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "support/TestServices.h"
 #include "support/TestSupport.h"
@@ -58,6 +59,7 @@ private slots:
     void conceptionWindowByKeyboard();
     void calendarAnnouncesSelectedDate_data();
     void calendarAnnouncesSelectedDate();
+    void calendarPartsActAsClicksDo();
 };
 
 void TestAccessibility::namesOfButtonsAndPictures_data()
@@ -197,6 +199,50 @@ void TestAccessibility::calendarAnnouncesSelectedDate()
         QCOMPARE(Face(ui.ConceptionDateStatic)->text(QAccessible::Name), "03 June 2010");
     else
         QCOMPARE(Face(ui1.con2)->text(QAccessible::Name), "Thursday 27 August 2009");
+}
+
+void TestAccessibility::calendarPartsActAsClicksDo()
+{
+    MonthCalendar calendar;
+    calendar.setMaxDate(DateFromCivil(2010, 5, 20));
+    calendar.setDate(DateFromCivil(2010, 5, 19));
+    QSignalSpy changes(&calendar, &MonthCalendar::OnDateChange);
+    QAccessibleInterface* face = Face(&calendar);
+    QVERIFY(face);
+
+    QAccessibleInterface* table = nullptr;
+    QMap<QString, QAccessibleInterface*> buttons;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* part = face->child(i);
+        QCOMPARE(part->parent(), face);
+        QCOMPARE(face->indexOfChild(part), i);
+        if (part->role() == QAccessible::Table)
+            table = part;
+        else if (part->role() == QAccessible::Button)
+            buttons.insert(part->text(QAccessible::Name), part);
+    }
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->text(QAccessible::Name), QLocale().standaloneMonthName(5) + " 2010");
+    const QList<QAccessibleInterface*> selected = table->tableInterface()->selectedCells();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->text(QAccessible::Name), QLocale().toString(QDate(2010, 5, 19), QLocale::LongFormat));
+    QCOMPARE(selected.first()->parent(), table);
+    QCOMPARE(selected.first()->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+             QLocale().dayName(Qt::Wednesday, QLocale::LongFormat));
+
+    // A day past the last date that may be picked is shown disabled and takes no press.
+    QAccessibleInterface* beyond = table->tableInterface()->cellAt(
+        selected.first()->tableCellInterface()->rowIndex(), selected.first()->tableCellInterface()->columnIndex() + 2);
+    QVERIFY(beyond->state().disabled);
+    beyond->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(changes.size(), 0);
+    // The day already selected, pressed, is picked again, as a click picks it.
+    selected.first()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(changes.size(), 1);
+    buttons.value("Previous year")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(calendar.selectedDate(), QDate(2009, 5, 19));
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(buttons.contains("Today: " + QLocale().toString(ToQDate(Clock::today()), QLocale::ShortFormat)));
 }
 
 QTEST_MAIN(TestAccessibility)
