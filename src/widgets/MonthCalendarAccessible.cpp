@@ -18,8 +18,8 @@ using Kind = MonthCalendarAccessible::Kind;
 constexpr int kColumns = 7;
 constexpr int kRows = 6;
 // The calendar's own parts, in the order of its children; the today line comes last, where it is shown.
-constexpr std::array kTopParts{Kind::MonthButton, Kind::YearText, Kind::PreviousYear, Kind::NextYear, Kind::DayTable,
-                               Kind::TodayButton};
+constexpr std::array kTopParts{Kind::MonthButton, Kind::YearText, Kind::PreviousYear,
+                               Kind::NextYear,    Kind::DayTable, Kind::TodayButton};
 
 MonthCalendarAccessible* CalendarInterface(MonthCalendar* calendar)
 {
@@ -42,10 +42,7 @@ public:
     Kind kind() const { return m_kind; }
     int index() const { return m_index; }
 
-    bool isValid() const override
-    {
-        return m_calendar && (m_kind != Kind::TodayButton || m_calendar->showTodayLine());
-    }
+    bool isValid() const override { return m_calendar && (m_kind != Kind::TodayButton || m_calendar->showTodayLine()); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_calendar ? m_calendar->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override

@@ -10,7 +10,10 @@
 #include "widgets/SvgPicture.h"
 
 #include <QAccessible>
+#include <QLabel>
+
 #include <QtTest>
+#include <algorithm>
 
 using namespace orvana;
 
@@ -60,7 +63,19 @@ private slots:
     void calendarAnnouncesSelectedDate_data();
     void calendarAnnouncesSelectedDate();
     void calendarPartsActAsClicksDo();
+    void resultsAreReadWithTheirCaptions_data();
+    void resultsAreReadWithTheirCaptions();
 };
+
+namespace {
+
+bool Related(QAccessibleInterface* face, QAccessible::Relation relation, QAccessibleInterface* other)
+{
+    const auto found = face->relations(relation);
+    return std::any_of(found.cbegin(), found.cend(), [&](const auto& pair) { return pair.first == other; });
+}
+
+} // namespace
 
 void TestAccessibility::namesOfButtonsAndPictures_data()
 {
@@ -243,6 +258,62 @@ void TestAccessibility::calendarPartsActAsClicksDo()
     QCOMPARE(calendar.selectedDate(), QDate(2009, 5, 19));
     QCOMPARE(changes.size(), 2);
     QVERIFY(buttons.contains("Today: " + QLocale().toString(ToQDate(Clock::today()), QLocale::ShortFormat)));
+}
+
+void TestAccessibility::resultsAreReadWithTheirCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("conception") << "Label1"
+                                << "ConceptionDateStatic"
+                                << "When baby was probably conceived";
+    QTest::newRow("2nd trimester") << "Label2"
+                                   << "SecondTrimesterStatic"
+                                   << "Start of 2nd Trimester";
+    QTest::newRow("3rd trimester") << "StaticText1"
+                                   << "ThirdTrimesterStatic"
+                                   << "Start of 3rd Trimester";
+    QTest::newRow("arrival from") << "Label5"
+                                  << "BetweenDateFromStatic"
+                                  << "Most babies will probably arrive between these dates";
+    QTest::newRow("arrival to") << "Label5"
+                                << "BetweenDateToStatic"
+                                << "Most babies will probably arrive between these dates";
+    QTest::newRow("pregnant") << "Label6"
+                              << "HowManyWeeksStatic"
+                              << "How many weeks & days pregnant";
+    QTest::newRow("left") << "Label7"
+                          << "HowManyWeeksLeftStatic"
+                          << "How many weeks & days left";
+    QTest::newRow("delivery") << "Label8"
+                              << "ExpectedDateStatic"
+                              << "Expected DELIVERY DATE";
+    QTest::newRow("sign") << "Label9"
+                          << "BabySign"
+                          << "Your baby's astrological sign will be";
+}
+
+void TestAccessibility::resultsAreReadWithTheirCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, spoken);
+    TOrvanaForm form(fakes);
+    auto* captionLabel = form.findChild<QLabel*>(caption);
+    auto* valueLabel = form.findChild<QLabel*>(value);
+    QVERIFY(captionLabel && valueLabel);
+    QAccessibleInterface* captionFace = Face(captionLabel);
+    QAccessibleInterface* valueFace = Face(valueLabel);
+
+    QVERIFY(Related(valueFace, QAccessible::Label, captionFace));
+    QVERIFY(Related(captionFace, QAccessible::Labelled, valueFace));
+    QCOMPARE(captionFace->text(QAccessible::Name), spoken);
+    QCOMPARE(captionFace->role(), QAccessible::StaticText);
+    // On the screen the caption keeps its arrow.
+    QVERIFY(captionLabel->text().endsWith('>'));
+    QCOMPARE(valueFace->text(QAccessible::Name), valueLabel->text());
+    QVERIFY(!valueFace->text(QAccessible::Description).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

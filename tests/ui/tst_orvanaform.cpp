@@ -282,7 +282,9 @@ void TestOrvanaForm::resultsReachScreenReaders()
     QCOMPARE(sign->text(QAccessible::Name), "Libra");
     QVERIFY(!sign->text(QAccessible::Description).isEmpty());
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(ui.Label8);
-    QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE ->");
+    // Read without the arrow, which stays on the screen.
+    QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE");
+    QCOMPARE(ui.Label8->text(), "Expected DELIVERY DATE ->");
 }
 
 void TestOrvanaForm::otherWindowsMadeOnFirstOpening()

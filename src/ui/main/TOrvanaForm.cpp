@@ -16,6 +16,7 @@
 #include "ui/update/Tform_Message.h"
 #include "ui/update/UpdateCheck.h"
 #include "ui_TOrvanaForm.h"
+#include "widgets/CaptionedValueAccessible.h"
 #include "widgets/CyclingTrayIcon.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QWindow>
@@ -85,6 +87,8 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     MoveFrameTo(this, QPoint(620, 195));
     new ScreenSnap(this);
+
+    relateCaptions();
 
     // The last day of the arrival window, the furthest result, must stay a representable date.
     m_ui->MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
@@ -192,6 +196,26 @@ void TOrvanaForm::applyDesignedLook()
     }
     for (QWidget* filled : std::initializer_list<QWidget*>{m_ui->centralwidget, m_ui->Panel2, m_ui->Panel1})
         filled->setAutoFillBackground(true);
+}
+
+// A screen reader reads each result with its caption, and the caption without its arrow, which is drawn in
+// dashes and would be read out as such; the text on the screen stays as it is.
+void TOrvanaForm::relateCaptions()
+{
+    const std::pair<QLabel*, QLabel*> captioned[] = {{m_ui->Label1, m_ui->ConceptionDateStatic},
+                                                     {m_ui->Label2, m_ui->SecondTrimesterStatic},
+                                                     {m_ui->StaticText1, m_ui->ThirdTrimesterStatic},
+                                                     {m_ui->Label5, m_ui->BetweenDateFromStatic},
+                                                     {m_ui->Label5, m_ui->BetweenDateToStatic},
+                                                     {m_ui->Label6, m_ui->HowManyWeeksStatic},
+                                                     {m_ui->Label7, m_ui->HowManyWeeksLeftStatic},
+                                                     {m_ui->Label8, m_ui->ExpectedDateStatic},
+                                                     {m_ui->Label9, m_ui->BabySign}};
+    static const QRegularExpression arrow(QStringLiteral("\\s*-+>?\\s*$"));
+    for (const auto& [caption, value] : captioned) {
+        CaptionedValueAccessible::relate(caption, value);
+        caption->setAccessibleName(QString(caption->text()).remove(arrow).simplified());
+    }
 }
 
 TOrvanaForm::~TOrvanaForm() = default;

@@ -103,6 +103,7 @@ private:
     void quitProgram();
 
     void applyDesignedLook();
+    void relateCaptions();
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     // The sign alone, for a window shown before any activation; no other field changes and no sound plays.
