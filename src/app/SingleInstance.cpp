@@ -78,13 +78,14 @@ extern "C" void OnActivationSignal(int)
     errno = savedErrno;
 }
 
+// Empty where the user has no folder of their own for it: a lock in a shared one would keep other users out.
 QByteArray LockFilePath()
 {
     // Private to the user (mode 0700, on a systemd desktop removed at log-out); Qt falls back to a folder of the
     // user's own under /tmp where the session names none.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        folder = QStringLiteral("/tmp");
+        return {};
     return QFile::encodeName(folder + QStringLiteral("/" ORVANA_APP_ID ".lock"));
 }
 #endif
@@ -102,7 +103,9 @@ SingleInstance::SingleInstance()
         ::sigaction(SIGUSR1, &action, nullptr);
     }
 
-    m_lockFile = ::open(LockFilePath().constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray path = LockFilePath();
+    if (!path.isEmpty())
+        m_lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFile < 0)
         return; // nowhere to keep a lock: this start runs, as it would have before
     // A record lock, not flock(): the kernel tells who holds it, so the pid needs no file of its own that could be
