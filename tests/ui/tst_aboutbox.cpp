@@ -23,6 +23,7 @@ private slots:
     void textsFitTheirBoxes();
     void opensAtMainWindowWithSound();
     void fromTrayWhileHiddenMainStaysHidden();
+    void opensOnItsButtonAndTabsToTheLinks();
 };
 
 void TestAboutBox::design()
@@ -141,6 +142,21 @@ void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
     QCOMPARE(shownAt, lastPlace);
     QCOMPARE(fakes.played(), QStringList{"sound2"});
     QVERIFY(hiddenAfter);
+}
+
+void TestAboutBox::opensOnItsButtonAndTabsToTheLinks()
+{
+    TAboutBox box;
+    const test::AboutBoxControls ui{box};
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::focusWidget(), ui.LMDSpeedButton1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.JDUrlLabel1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.JDUrlLabel2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.LMDSpeedButton1);
 }
 
 QTEST_MAIN(TestAboutBox)
