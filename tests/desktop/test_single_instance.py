@@ -95,8 +95,11 @@ class SecondStart(DesktopTestCase):
         self.assertEqual(int(pid.split()[-1]), program.pid)
 
         self.hide_to_tray(program, main)
-        run("gdbus", "call", "--session", "--dest", APP_ID, "--object-path", "/" + APP_ID.replace(".", "/"),
-            "--method", "org.freedesktop.Application.Activate", "{}")
+        # As a desktop activates an application it is asked to start again.
+        from gi.repository import Gio, GLib
+        Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+            APP_ID, "/" + APP_ID.replace(".", "/"), "org.freedesktop.Application", "Activate",
+            GLib.Variant("(a{sv})", ({},)), None, Gio.DBusCallFlags.NONE, 5000, None)
         self.assert_back(program, main, placed)
         self.assertCleanExit(program, program.exit_via_menu())
 
