@@ -1,6 +1,6 @@
 """One Orvana per user: starting it again brings the running window forward, from the tray too, and the new
 start ends with status 0, over the session bus or, without one, by the running program's lock."""
-# Also under: metacity
+# Also under: metacity kwin_x11
 
 import os
 import subprocess
