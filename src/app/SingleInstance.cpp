@@ -1,11 +1,11 @@
 #include "app/SingleInstance.h"
 
 #include "OrvanaConfig.h"
+#include "components/ActivationSignal.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QString>
 #include <QTimer>
@@ -23,7 +23,6 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -66,18 +65,6 @@ private:
 #endif
 
 #ifdef Q_OS_UNIX
-// The signal handler's way to the event loop: it writes one byte, which the loop reads.
-int g_signalEnds[2] = {-1, -1};
-
-extern "C" void OnActivationSignal(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    // A full socket already holds a request: this one changes nothing.
-    [[maybe_unused]] const ssize_t written = ::send(g_signalEnds[1], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-    errno = savedErrno;
-}
-
 // Empty where the user has no folder of their own for it: a lock in a shared one would keep other users out.
 QByteArray LockFilePath()
 {
@@ -94,15 +81,8 @@ QByteArray LockFilePath()
 
 SingleInstance::SingleInstance()
 {
+    ActivationSignal::hold();
 #ifdef Q_OS_UNIX
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalEnds) == 0) {
-        struct sigaction action {};
-        action.sa_handler = OnActivationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGUSR1, &action, nullptr);
-    }
-
     const QByteArray path = LockFilePath();
     if (!path.isEmpty())
         m_lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -168,12 +148,7 @@ bool SingleInstance::bringFirstForward()
 
 void SingleInstance::listen(QWidget* window)
 {
-#ifdef Q_OS_UNIX
-    if (g_signalEnds[0] >= 0) {
-        m_notifier = new QSocketNotifier(g_signalEnds[0], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::readSignals);
-    }
-#endif
+    connect(new ActivationSignal(this), &ActivationSignal::received, this, &SingleInstance::activationRequested);
     QWindow* handle = window->windowHandle();
     if (!handle || handle->isExposed()) {
         QTimer::singleShot(0, this, &SingleInstance::takeBusName);
@@ -191,18 +166,6 @@ bool SingleInstance::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, &SingleInstance::takeBusName);
     }
     return QObject::eventFilter(watched, event);
-}
-
-void SingleInstance::readSignals()
-{
-#ifdef Q_OS_UNIX
-    char bytes[16];
-    bool received = false;
-    while (::recv(g_signalEnds[0], bytes, sizeof bytes, MSG_DONTWAIT) > 0)
-        received = true;
-    if (received)
-        emit activationRequested();
-#endif
 }
 
 void SingleInstance::takeBusName()

@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
 class QWidget;
 
 namespace orvana {
@@ -46,12 +45,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void readSignals();
     void takeBusName();
 
     int m_lockFile = -1;
     long m_otherProcess = 0;
-    QSocketNotifier* m_notifier = nullptr;
     bool m_onBus = false;
 };
 
