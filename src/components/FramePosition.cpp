@@ -203,10 +203,12 @@ private:
         // Without X11 there is only Qt's word for it.
         const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
         if (m_placing) {
-            // Before the window is exposed the frame is still on its way; after the one correction the window
-            // manager's answer stands, even where it kept the window elsewhere (off the work area, say). The
-            // frame's size is known now: the place is checked against the screen once more.
+            // Before the window is exposed the frame is still on its way (its border may not even be known yet:
+            // the place is checked against the screen once it is); after the one correction the window manager's
+            // answer stands, even where it kept the window elsewhere (off the work area, say).
             if (!m_corrected) {
+                if (!m_window->windowHandle()->isExposed())
+                    return;
                 m_target = OnScreen(m_target, frame.size());
                 if (frame.topLeft() != m_target)
                     return;
