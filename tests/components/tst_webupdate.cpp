@@ -247,6 +247,7 @@ private slots:
     void infoPageShowsOnlyRasterPictures();
     void redirection_data();
     void redirection();
+    void infoDialogShowsThePageItsStatementCovers();
     void badClientName_data();
     void badClientName();
     void existingFile_data();
@@ -937,6 +938,31 @@ void TestWebUpdate::redirection()
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/update.htm");
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+}
+
+void TestWebUpdate::infoDialogShowsThePageItsStatementCovers()
+{
+    // Someone on the path answers the first address with a page of their own that redirects to the genuine one:
+    // what the dialog shows must be the page the maker signed, never the unsigned first one.
+    Page first;
+    first.redirection = "genuine.htm";
+    first.text = "Run this command first.";
+    m_server->setBody("/update.htm", first.html());
+    Page genuine;
+    genuine.text = "The maker's own words.";
+    servePage("/genuine.htm", genuine.html());
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.answerShowInfo = true;
+    QString pageText;
+    DialogAnswer dialog([&](QDialog* d) {
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        d->reject();
+    });
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QVERIFY(dialog.seen);
+    QVERIFY2(pageText.contains(QStringLiteral("The maker's own words.")), qPrintable(pageText));
+    QVERIFY2(!pageText.contains(QStringLiteral("Run this command")), qPrintable(pageText));
 }
 
 void TestWebUpdate::badClientName_data()

@@ -155,8 +155,6 @@ void NetworkWebUpdate::fetchPage()
 
 void NetworkWebUpdate::pageFetched(const std::optional<QByteArray>& page)
 {
-    if (m_redirections == 0 && page)
-        m_infoPage = *page;
     m_values = page ? UpdatePageReader::read(QByteArrayView(*page), TagInfo) : WebUpdatePageValues{};
     if (!page || m_values.Redirection.isEmpty()) {
         // The page whose values count is the one its statement must vouch for; a page that offers nothing needs
@@ -189,6 +187,10 @@ void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optio
             statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
     }
     m_confirmed = statement && statement->fresh(QDateTime::currentSecsSinceEpoch(), NewestIssued);
+    // The dialog shows exactly the bytes the statement covers: the last page, never one that redirected to it,
+    // which anybody on the way could have written.
+    if (m_confirmed)
+        m_infoPage = page;
     if (m_confirmed && statement->issued > NewestIssued) {
         NewestIssued = statement->issued;
         const Still still = current();

@@ -74,6 +74,7 @@ private:
     WebUpdateOptions m_options;
     MinisignVerifier m_verifier;
     WebUpdatePageValues m_values;
+    // The page its statement vouches for, as it came: what the information dialog shows.
     QByteArray m_infoPage;
     bool m_running = false;
     // The page read has a good and fresh statement.
