@@ -248,6 +248,8 @@ private slots:
     void redirection_data();
     void redirection();
     void infoDialogShowsThePageItsStatementCovers();
+    void infoPageBoundedBeforeItIsLaidOut_data();
+    void infoPageBoundedBeforeItIsLaidOut();
     void badClientName_data();
     void badClientName();
     void existingFile_data();
@@ -963,6 +965,54 @@ void TestWebUpdate::infoDialogShowsThePageItsStatementCovers()
     QVERIFY(dialog.seen);
     QVERIFY2(pageText.contains(QStringLiteral("The maker's own words.")), qPrintable(pageText));
     QVERIFY2(!pageText.contains(QStringLiteral("Run this command")), qPrintable(pageText));
+}
+
+void TestWebUpdate::infoPageBoundedBeforeItIsLaidOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("shown");
+    const auto nestedTables = [](int depth, const QByteArray& inner) {
+        return QByteArray("<table><tr><td>").repeated(depth) + inner + QByteArray("</td></tr></table>").repeated(depth);
+    };
+    QTest::newRow("a table in a table, a list, a picture: shown")
+        << nestedTables(2, "<ul><li>one</li><li>two</li></ul><img src=\"data:image/png;base64,\">") << true;
+    QTest::newRow("tables four deep") << nestedTables(4, "x") << false;
+    QTest::newRow("TABLES four deep, upper case") << nestedTables(4, "x").toUpper() << false;
+    QTest::newRow("seventeen tables side by side") << nestedTables(1, "x").repeated(17) << false;
+    QTest::newRow("more than a thousand elements") << QByteArray("<b>x</b>").repeated(1001) << false;
+    QTest::newRow("more than 64 KiB of text") << QByteArray("<p>") + QByteArray(65 * 1024, 'x') << false;
+    // What held the GUI thread for ten minutes; it comes within the page limit and carries a good statement.
+    QTest::newRow("a megabyte of nested tables") << nestedTables(100, "x").repeated(300) << false;
+}
+
+void TestWebUpdate::infoPageBoundedBeforeItIsLaidOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, shown);
+    Page page;
+    page.text = "Words before. " + body;
+    serveSite(page);
+    const auto update = makeUpdate();
+    update->Options = {};
+    EventLog log(*update);
+    log.answerShowInfo = true;
+    QString pageText;
+    DialogAnswer dialog([&](QDialog* d) {
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        // The offer stands: the user may still take it.
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    QCOMPARE(runCheck(*update, 60000), kDownloaded);
+    QVERIFY(dialog.seen);
+    const QString notShown =
+        QStringLiteral("The description of this update is too long or too complex to be shown here.");
+    if (shown) {
+        QVERIFY2(pageText.contains(QStringLiteral("Words before.")), qPrintable(pageText));
+        QVERIFY(pageText.contains(QStringLiteral("two")));
+    } else {
+        QCOMPARE(pageText, notShown);
+    }
+    QCOMPARE(test::FileContent(target()), kScript);
 }
 
 void TestWebUpdate::badClientName_data()
