@@ -133,12 +133,13 @@ trap 'rm -rf "$work"' EXIT
 minisign -R -s "$secret_key" -p "$work/key.pub" >/dev/null
 public_key=$(tail -n 1 "$work/key.pub")
 
-# The build, with the address and key the installed program will check with.
+# The build, with the address and key the installed program will check with, and the time it is made: no page
+# statement issued before it can be fresher than the one signed below.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DORVANA_VERSION="$version" -DORVANA_UPDATE_URL="${page_url#http://}" -DORVANA_UPDATE_PUBLIC_KEY="$public_key" \
-    -DORVANA_UPDATE_TRUSTED_KEYS="${trusted_keys[*]}" \
+    -DORVANA_UPDATE_TRUSTED_KEYS="${trusted_keys[*]}" -DORVANA_RELEASED="$(date +%s)" \
     -DORVANA_BUILD_TESTS=$run_tests -DORVANA_E2E_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
 # The suite at this version, in the tree that is packaged. The end-to-end update test stays out: it runs

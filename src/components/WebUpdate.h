@@ -69,6 +69,9 @@ struct WebUpdateOptions {
     // key it names is one of these. The key releases are signed with now, and the next one or an offline backup,
     // so that a lost or stolen key can be replaced. None: no page is confirmed and nothing is ever started.
     QStringList publicKeys;
+    // When this copy was released (seconds since 1970): nothing issued before can be fresher than what it was
+    // released with, so NewestIssued never counts for less, whatever became of the record it is kept in.
+    qint64 releasedAt = 0;
     // The program's own name, which every signature must name; the page's mxProduct proves nothing.
     QString productName = QStringLiteral("Orvana");
     // A page naming itself as its redirection would otherwise be read for ever.
@@ -131,7 +134,8 @@ public:
     WebUpdateHandlers Handlers;
     // When the newest page statement accepted so far was issued (seconds since 1970; 0: none yet). A check
     // refuses a page whose statement is older, and raises it on accepting a newer one. The program keeps it
-    // between runs.
+    // between runs. A check starts by raising it to the release's time, and by taking a time beyond the clock's
+    // tomorrow for a corrupt record, which would otherwise refuse every genuine statement for ever.
     qint64 NewestIssued = 0;
 
     // Starts one check and returns true: OnBeforeGetInfo comes at once, everything after it from the event loop,

@@ -126,6 +126,8 @@ private slots:
     void cancelledCheckShowsNothingMore();
     void failedInstallerIsReported();
     void olderPageRefusedAfterRestart();
+    void newestIssuedRecordBetweenFloorAndTomorrow_data();
+    void newestIssuedRecordBetweenFloorAndTomorrow();
 
 private:
     enum class Site {
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<TOrvanaForm> m_form;
     std::unique_ptr<Tform_Message> m_message;
     quint16 m_port = 0;
+    // When the copy under test was released.
+    qint64 m_releasedAt = 0;
 };
 
 void TestUpdateCheck::initTestCase()
@@ -206,6 +210,7 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     options.targetFolder = m_target->path();
     options.publicKeys = {m_key->publicKeyLine()};
     options.idleTimeoutMs = 3000;
+    options.releasedAt = m_releasedAt;
     m_form->setWebUpdateOptions(options);
 
     const QByteArray page = updatePage(version, marker().toUtf8() + " started");
@@ -636,6 +641,59 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
     stored.sync();
     QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(now + 60));
+}
+
+void TestUpdateCheck::newestIssuedRecordBetweenFloorAndTomorrow_data()
+{
+    QTest::addColumn<QString>("record"); // as the settings file holds it; empty: none at all
+    QTest::addColumn<qint64>("releasedAgo");
+    QTest::addColumn<qint64>("issuedAgo");
+    QTest::addColumn<bool>("believed");
+    // Set far ahead, by a clock gone wrong once or by hand, the record would refuse every genuine page for ever.
+    QTest::newRow("record in the year 5138") << "100000000000" << qint64(86400) << qint64(60) << true;
+    QTest::newRow("record two days ahead") << "+2d" << qint64(86400) << qint64(60) << true;
+    QTest::newRow("record an hour ahead, page of now") << "+1h" << qint64(86400) << qint64(60) << false;
+    // Deleted or unreadable, the record cannot make a copy believe a page older than the copy itself.
+    QTest::newRow("record deleted, page older than the release") << "" << qint64(60) << qint64(3600) << false;
+    QTest::newRow("record unreadable, page older than the release") << "soon" << qint64(60) << qint64(3600) << false;
+    QTest::newRow("record deleted, page newer than the release") << "" << qint64(3600) << qint64(60) << true;
+}
+
+void TestUpdateCheck::newestIssuedRecordBetweenFloorAndTomorrow()
+{
+    QFETCH(QString, record);
+    QFETCH(qint64, releasedAgo);
+    QFETCH(qint64, issuedAgo);
+    QFETCH(bool, believed);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString settingsFile = test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf");
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    if (record.isEmpty())
+        stored.remove(QStringLiteral("NewestIssued"));
+    else if (record == QLatin1String("+2d"))
+        stored.setValue(QStringLiteral("NewestIssued"), QString::number(now + 2 * 86400));
+    else if (record == QLatin1String("+1h"))
+        stored.setValue(QStringLiteral("NewestIssued"), QString::number(now + 3600));
+    else
+        stored.setValue(QStringLiteral("NewestIssued"), record);
+    stored.sync();
+    const auto forget = qScopeGuard([&] {
+        stored.remove(QStringLiteral("NewestIssued"));
+        m_releasedAt = 0;
+    });
+
+    m_releasedAt = now - releasedAgo;
+    serve(kInstalled, Site::Normal);
+    const QByteArray page = updatePage(kInstalled, marker().toUtf8() + " started");
+    const qint64 issued = now - issuedAgo;
+    m_server->setBody("/update.htm.minisig", m_key->signPage(page, issued, issued + 86400));
+    fakes.boxes().setNextAnswer(Answer::Ok);
+    checkForUpdates();
+
+    QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, believed ? kLatest : kNotConfirmed)});
+    stored.sync();
+    if (believed)
+        QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(issued));
 }
 
 QTEST_MAIN(TestUpdateCheck)

@@ -89,6 +89,9 @@ bool NetworkWebUpdate::CheckForUpdate()
     ++m_serial;
     m_values.Redirection.clear();
     m_confirmed = false;
+    if (NewestIssued > QDateTime::currentSecsSinceEpoch() + OfferStatement::kClockSkewSeconds)
+        NewestIssued = 0;
+    NewestIssued = std::max(NewestIssued, m_options.releasedAt);
 
     const Still still = current();
     emit OnBeforeGetInfo();

@@ -26,6 +26,7 @@ WebUpdateOptions BuildTimeUpdateOptions()
     options.publicKeys = QString::fromLatin1(ORVANA_UPDATE_PUBLIC_KEY " " ORVANA_UPDATE_TRUSTED_KEYS)
                              .split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
     options.productName = QStringLiteral(ORVANA_PRODUCT_NAME);
+    options.releasedAt = QByteArrayLiteral(ORVANA_RELEASED_TEXT).toLongLong();
     return options;
 }
 
