@@ -21,18 +21,21 @@
 #              before anything is packaged; a failing test stops the release
 # --also-trust a minisign public key file whose key the release trusts beside SECRET_KEY's: the next key, and
 #              the offline backup key. May be given more than once.
-# --valid-days how long installed copies believe the page's statement (default 30); re-sign it before then
+# --valid-days how long installed copies believe the page's statement: 1 to 7 days (default 1); re-sign it
+#              daily with --refresh
 # --refresh    signs OUT_DIR's update page again, issued now: the page stays as it is, only its .minisig is
 #              replaced (upload that file)
 set -euo pipefail
 
 usage() {
-    sed -n '7,26p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '7,27p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
 product=Orvana
-valid_days=30
+# As short as a TUF timestamp's: a replayed page holds a copy back from a fix for no longer than this. Installed
+# copies refuse a statement that holds longer than a week.
+valid_days=1
 
 # The page's statement: for which product it speaks, when it was issued and until when installed copies believe
 # it. Written beside the page under a name of its own first, so that a web server never serves half of it.
@@ -46,7 +49,7 @@ sign_page() { # page file
     echo "$1.minisig: issued $(date -u -d "@$issued" '+%Y-%m-%d %H:%M UTC'), expires $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC')"
 }
 check_days() {
-    [[ $valid_days =~ ^[1-9][0-9]{0,3}$ ]] || { echo "release.sh: --valid-days takes a whole number of days, 1 to 9999" >&2; exit 2; }
+    [[ $valid_days =~ ^[1-7]$ ]] || { echo "release.sh: --valid-days takes a whole number of days, 1 to 7: installed copies refuse a statement that holds longer" >&2; exit 2; }
 }
 
 if [ "${1:-}" = --refresh ]; then

@@ -1651,6 +1651,7 @@ void TestWebUpdate::pageStatement_data()
         {"not found", false},
         {"expired", false},
         {"expires now", false},
+        {"holds longer than a week", false},
         {"older than the one accepted last", false},
         {"issued days ahead", false},
         {"for another product", false},
@@ -1683,7 +1684,7 @@ void TestWebUpdate::pageStatement()
     qint64 issued = now;
     QByteArray signature;
     if (statement == QLatin1String("fresh")) {
-        signature = m_key->signPage(html, issued, now + 30 * day);
+        signature = m_key->signPage(html, issued, now + 7 * day);
     } else if (statement == QLatin1String("the one accepted last, again")) {
         accepted = issued = now - day;
         signature = m_key->signPage(html, issued, now + day);
@@ -1696,15 +1697,17 @@ void TestWebUpdate::pageStatement()
         notFound.body = "<html><body>Not found</body></html>";
         m_server->setResponse("/update.htm.minisig", notFound);
     } else if (statement == QLatin1String("expired")) {
-        signature = m_key->signPage(html, now - 40 * day, now - 10 * day);
+        signature = m_key->signPage(html, now - 3 * day, now - day);
     } else if (statement == QLatin1String("expires now")) {
-        signature = m_key->signPage(html, now - 30 * day, now);
+        signature = m_key->signPage(html, now - 7 * day, now);
+    } else if (statement == QLatin1String("holds longer than a week")) {
+        signature = m_key->signPage(html, issued, now + 7 * day + 1);
     } else if (statement == QLatin1String("older than the one accepted last")) {
-        // A page of a week ago, replayed: still within its time, but the maker has issued a newer one since.
+        // A page of two days ago, replayed: still within its time, but the maker has issued a newer one since.
         accepted = now - day;
-        signature = m_key->signPage(html, now - 7 * day, now + 23 * day);
+        signature = m_key->signPage(html, now - 2 * day, now + 5 * day);
     } else if (statement == QLatin1String("issued days ahead")) {
-        signature = m_key->signPage(html, now + 3 * day, now + 33 * day);
+        signature = m_key->signPage(html, now + 3 * day, now + 5 * day);
     } else if (statement == QLatin1String("for another product")) {
         signature = m_key->signPage(html, now, now + day, "Quillnote");
     } else if (statement == QLatin1String("of another page")) {
@@ -1747,7 +1750,7 @@ void TestWebUpdate::pageStatement()
     if (statement != QLatin1String("fresh"))
         return;
     // Once a statement is accepted, the one before it is refused by the same copy, though it has not expired.
-    m_server->setBody("/update.htm.minisig", m_key->signPage(html, issued - 60, now + 29 * day));
+    m_server->setBody("/update.htm.minisig", m_key->signPage(html, issued - 60, now + 6 * day));
     log.events.clear();
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NotConfirmed"}));

@@ -145,7 +145,7 @@ check_for_updates() {
 step "an expired page is not believed"
 now=$(date +%s)
 minisign -S -s "$scratch/next.sec" -m "$site/orvana/update.htm" -x "$site/orvana/update.htm.minisig" \
-    -t "$(printf 'product:Orvana\tkind:page\tissued:%s\texpires:%s' $((now - 40 * 86400)) $((now - 10 * 86400)))" \
+    -t "$(printf 'product:Orvana\tkind:page\tissued:%s\texpires:%s' $((now - 3 * 86400)) $((now - 86400)))" \
     >/dev/null
 QT_QPA_PLATFORM=xcb "$orvana" >"$scratch/orvana-2.73.log" 2>&1 &
 app=$!

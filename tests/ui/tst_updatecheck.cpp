@@ -217,7 +217,7 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     servePage(page);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (site == Site::ExpiredPage)
-        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 40 * 86400, now - 10 * 86400));
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 3 * 86400, now - 86400));
     if (site == Site::UnsignedPage)
         m_server->setResponse("/update.htm.minisig", TestHttpServer::Response{});
     const QByteArray content = site == Site::NotRunnable        ? kNotRunnable
@@ -615,7 +615,7 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     serve(kInstalled, Site::Normal);
     const QByteArray page = updatePage(kInstalled, marker().toUtf8() + " started");
-    m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 60, now + 30 * 86400));
+    m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 60, now + 7 * 86400));
     fakes.boxes().setNextAnswer(Answer::Ok);
     checkForUpdates();
     QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
@@ -632,7 +632,7 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
         m_form->setFormMessage(m_message.get());
         serve(version, Site::Normal);
         const QByteArray replayed = updatePage(version, marker().toUtf8() + " started");
-        m_server->setBody("/update.htm.minisig", m_key->signPage(replayed, now, now + 30 * 86400));
+        m_server->setBody("/update.htm.minisig", m_key->signPage(replayed, now, now + 7 * 86400));
         fakes.boxes().setNextAnswer(Answer::Ok);
         checkForUpdates();
         QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kNotConfirmed)});
