@@ -156,11 +156,12 @@ fi
 deb=$(cd "$work/cpack" && ls orvana_"$version"_*.deb)
 
 # Signed for exactly what the page offers, and as what: the update check compares the trusted comment with the
-# page and starts only an installer of this product.
+# page and starts only an installer of this product. The length bounds the download (and the root helper's copy)
+# before a byte of the file is taken.
 sign() { # file, kind, client-side name, run parameters
     minisign -S -s "$secret_key" -m "$1" -x "$1.minisig" \
-        -t "$(printf 'product:%s\tkind:%s\tversion:%s\tfile:%s\tparams:%s' "$product" "$2" "$version" "$3" "$4")" \
-        >/dev/null
+        -t "$(printf 'product:%s\tkind:%s\tversion:%s\tfile:%s\tparams:%s\tsize:%s' "$product" "$2" "$version" "$3" "$4" \
+            "$(stat -c %s "$1")")" >/dev/null
 }
 # The package is signed before it goes into the installer: the system's root helper installs it only with its
 # signature.

@@ -239,6 +239,7 @@ private slots:
     void nonSuccessStatus();
     void transferTimeBound_data();
     void transferTimeBound();
+    void downloadBoundBySignedLength();
     void infoDialog_data();
     void infoDialog();
     void infoDialogKeptAndTickedAfresh();
@@ -542,7 +543,8 @@ void TestWebUpdate::downloadAndStart_data()
     QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QByteArray>("file");
 
-    const QList<QByteArray> files{"/update.htm", "/update.htm.minisig", "/files/setup.sh", "/files/setup.sh.minisig"};
+    // The file's signature comes first: it says how long the file is.
+    const QList<QByteArray> files{"/update.htm", "/update.htm.minisig", "/files/setup.sh.minisig", "/files/setup.sh"};
     QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files
                                          << kScript;
     QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files
@@ -551,7 +553,7 @@ void TestWebUpdate::downloadAndStart_data()
         << QByteArray("127.0.0.1/files/setup.sh") << false << true << files << kScript;
     QTest::newRow("address without a slash: on the page's host")
         << QByteArray("setup.sh") << false << false
-        << QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/setup.sh", "/setup.sh.minisig"} << kScript;
+        << QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/setup.sh.minisig", "/setup.sh"} << kScript;
 
     // Many times the blocks the file is received, written and hashed in, with no two lines alike, so a block
     // lost, repeated or hashed out of turn fails the signature.
@@ -653,7 +655,8 @@ void TestWebUpdate::nonSuccessStatus()
         QCOMPARE(received, qint64(0));
     QCOMPARE(folderEntries(m_target->path()), QStringList());
     QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
-    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+    if (path == "/update.htm")
+        QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 }
 
 void TestWebUpdate::transferTimeBound_data()
@@ -668,9 +671,10 @@ void TestWebUpdate::transferTimeBound()
     // A byte at a time, each well within the idle limit: only a bound on the whole transfer ends it.
     QFETCH(QByteArray, path);
     Page page;
-    serveSite(page);
+    const QByteArray file = kScript + QByteArray(4000, '#');
+    serveSite(page, file);
     TestHttpServer::Response trickle;
-    trickle.body = path == "/update.htm" ? page.html() : kScript + QByteArray(4000, '#');
+    trickle.body = path == "/update.htm" ? page.html() : file;
     trickle.blockSize = 1;
     trickle.blockDelayMs = 100;
     m_server->setResponse(path, trickle);
@@ -692,6 +696,28 @@ void TestWebUpdate::transferTimeBound()
     QVERIFY2(elapsed >= 1400 && elapsed < 6000, qPrintable(QString::number(elapsed)));
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
     QVERIFY(!log.progress.isEmpty());
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
+}
+
+void TestWebUpdate::downloadBoundBySignedLength()
+{
+    // The answer announces a gibibyte and trickles: bounded by what it announced, it would hold the check for
+    // hours. The signed length refuses it as soon as its headers are in.
+    Page page;
+    serveSite(page);
+    TestHttpServer::Response trickle;
+    trickle.body = kScript + QByteArray(4000, '#');
+    trickle.contentLength = QByteArray::number(qint64(1) << 30);
+    trickle.blockSize = 1;
+    trickle.blockDelayMs = 100;
+    m_server->setResponse("/files/setup.sh", trickle);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("VerificationFailed ") + target());
+    for (const auto& [total, received] : std::as_const(log.progress))
+        QVERIFY2(total != qint64(1) << 30, "a block of the announced file was taken");
     QCOMPARE(folderEntries(m_target->path()), QStringList());
 }
 
@@ -1347,6 +1373,8 @@ void TestWebUpdate::downloadFails()
     serveSite(Page{});
     m_server->setResponse("/files/setup.sh", response);
     const auto update = makeUpdate(500);
+    // The transfer's own rules, without the bound a signed length sets (downloadBoundBySignedLength).
+    update->Options = {};
     EventLog log(*update);
     bool madeBeforeBody = false;
     log.onBeforeDownload = [&] { log.progress.clear(); };
@@ -1360,7 +1388,6 @@ void TestWebUpdate::downloadFails()
     QCOMPARE(madeBeforeBody, received > 0);
     // Nothing of a failed download stays behind.
     QCOMPARE(folderEntries(m_target->path()), QStringList());
-    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 
     serveSite(Page{});
     QCOMPARE(runCheck(*update), kDownloaded);
@@ -1491,32 +1518,53 @@ void TestWebUpdate::notStarted_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("signature");
-    QTest::addColumn<bool>("verified");
+    // Where the check ends: "unsigned" (the file is never asked for), "length" (it is refused on its announced
+    // length), "unverified" (its content fails) or "verified" (its start fails).
+    QTest::addColumn<QString>("course");
 
-    QTest::newRow("signature missing") << kScript << "missing" << false;
-    QTest::newRow("signature of other content") << kScript << "other content" << false;
-    QTest::newRow("signature malformed") << kScript << "malformed" << false;
-    QTest::newRow("signature by a key not built in") << kScript << "other key" << false;
+    QTest::newRow("signature missing") << kScript << "missing"
+                                       << "unsigned";
+    QTest::newRow("signature of other content") << kScript << "other content"
+                                                << "length";
+    QTest::newRow("signature of other content, same length") << kScript << "same length"
+                                                             << "unverified";
+    QTest::newRow("signature malformed") << kScript << "malformed"
+                                         << "unsigned";
+    QTest::newRow("signature by a key not built in") << kScript << "other key"
+                                                     << "unsigned";
     // A good signature of the file, but made for another offer than the page's.
-    QTest::newRow("signed without an offer") << kScript << "minisign's own comment" << false;
-    QTest::newRow("signed for another version") << kScript << "version:2.70" << false;
-    QTest::newRow("signed for another file name") << kScript << "file:other.sh" << false;
-    QTest::newRow("signed for other parameters") << kScript << "params:--other" << false;
-    QTest::newRow("signed for another product") << kScript << "product:Other" << false;
+    QTest::newRow("signed without an offer") << kScript << "minisign's own comment"
+                                             << "unsigned";
+    QTest::newRow("signed without its length") << kScript << "no size"
+                                               << "unsigned";
+    QTest::newRow("signed for another version") << kScript << "version:2.70"
+                                                << "unsigned";
+    QTest::newRow("signed for another file name") << kScript << "file:other.sh"
+                                                  << "unsigned";
+    QTest::newRow("signed for other parameters") << kScript << "params:--other"
+                                                 << "unsigned";
+    QTest::newRow("signed for another product") << kScript << "product:Other"
+                                                << "unsigned";
     // The maker's page may name the product as it likes; the signature must name this program.
-    QTest::newRow("page and signature for another product") << kScript << "page product:Quillnote" << false;
-    QTest::newRow("signed as the Debian package") << kScript << "kind:deb" << false;
-    QTest::newRow("signed as the update page") << kScript << "kind:page" << false;
-    QTest::newRow("offer named twice") << kScript << "twice" << false;
-    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good" << true;
-    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good" << true;
+    QTest::newRow("page and signature for another product") << kScript << "page product:Quillnote"
+                                                            << "unsigned";
+    QTest::newRow("signed as the Debian package") << kScript << "kind:deb"
+                                                  << "unsigned";
+    QTest::newRow("signed as the update page") << kScript << "kind:page"
+                                               << "unsigned";
+    QTest::newRow("offer named twice") << kScript << "twice"
+                                       << "unsigned";
+    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good"
+                                 << "verified";
+    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good"
+                                             << "verified";
 }
 
 void TestWebUpdate::notStarted()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, signature);
-    QFETCH(bool, verified);
+    QFETCH(QString, course);
 
     const QString marker = m_target->filePath(QStringLiteral("marker"));
     Page page;
@@ -1526,6 +1574,13 @@ void TestWebUpdate::notStarted()
         signatureText = page.signature(*m_key, file);
     else if (signature == QLatin1String("other content"))
         signatureText = page.signature(*m_key, file + "\necho more\n");
+    else if (signature == QLatin1String("same length"))
+        signatureText = page.signature(*m_key, QByteArray(file).replace("printf", "pr1ntf"));
+    else if (signature == QLatin1String("no size"))
+        signatureText =
+            m_key->sign(file, false,
+                        QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
+                                          page.runParameters));
     else if (signature == QLatin1String("malformed"))
         signatureText = page.signature(*m_key, file).left(60);
     else if (signature == QLatin1String("other key"))
@@ -1533,10 +1588,10 @@ void TestWebUpdate::notStarted()
     else if (signature == QLatin1String("minisign's own comment"))
         signatureText = m_key->sign(file);
     else if (signature == QLatin1String("twice"))
-        signatureText =
-            m_key->sign(file, false,
-                        QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
-                                          page.runParameters + "\tversion:2.74"));
+        signatureText = m_key->sign(
+            file, false,
+            QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
+                              page.runParameters + "\tsize:" + QByteArray::number(file.size()) + "\tversion:2.74"));
     else if (signature.startsWith(QLatin1String("kind:")))
         signatureText = m_key->signRelease(file, page.product, page.version, page.clientName, page.runParameters, false,
                                            signature.mid(5).toUtf8());
@@ -1565,13 +1620,19 @@ void TestWebUpdate::notStarted()
         received = files.size() == 1 ? test::FileContent(m_target->filePath(files.first())) : QByteArray();
     });
 
-    // The download itself succeeded, so the check does too.
-    QCOMPARE(runCheck(*update), kDownloaded);
-    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
-    if (!verified)
+    const bool downloaded = course == QLatin1String("unverified") || course == QLatin1String("verified");
+    QCOMPARE(runCheck(*update), outcome(downloaded));
+    QStringList expected = eventsUpToDownload();
+    if (downloaded)
+        expected << QStringLiteral("AfterDownload ") + target();
+    if (course != QLatin1String("verified"))
         expected << QStringLiteral("VerificationFailed ") + target();
-    QCOMPARE(log.events, expected << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(received, file);
+    if (downloaded)
+        expected << QStringLiteral("CannotExecute ") + target();
+    QCOMPARE(log.events, expected);
+    QCOMPARE(received, downloaded ? file : QByteArray());
+    // A file whose signature does not vouch for it is not worth fetching.
+    QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), course != QLatin1String("unsigned"));
     // A file that was not started does not stay: the next check must not find it in the way.
     QVERIFY(!QFile::exists(target()));
     QTest::qWait(200);
@@ -1786,10 +1847,9 @@ void TestWebUpdate::releaseByBuiltInKeys()
     const auto update = makeUpdate();
     EventLog log(*update);
 
-    QCOMPARE(runCheck(*update), kDownloaded);
-    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
-    if (!started)
-        expected << QStringLiteral("VerificationFailed ") + target() << QStringLiteral("CannotExecute ") + target();
+    QCOMPARE(runCheck(*update), outcome(started));
+    QStringList expected = eventsUpToDownload();
+    expected << (started ? QStringLiteral("AfterDownload ") : QStringLiteral("VerificationFailed ")) + target();
     QCOMPARE(log.events, expected);
     if (started)
         QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
@@ -1861,7 +1921,8 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
 {
     QFETCH(QString, stage);
     QFETCH(bool, destroy);
-    serveSite(Page{});
+    const QByteArray file = kScript + QByteArray(4000, '#');
+    serveSite(Page{}, file);
     // The server stalls part of the way through, long before the idle limit would end the check.
     TestHttpServer::Response stalled;
     stalled.bodyBytesSent = 1000;
@@ -1872,10 +1933,10 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         stalled.body = Page{}.html() + QByteArray(4000, ' ');
     } else if (stage == QLatin1String("file")) {
         stalledTarget = "/files/setup.sh";
-        stalled.body = kScript + QByteArray(4000, '#');
+        stalled.body = file;
     } else if (stage == QLatin1String("signature")) {
         stalledTarget = "/files/setup.sh.minisig";
-        stalled.body = Page{}.signature(*m_key, kScript);
+        stalled.body = Page{}.signature(*m_key, file);
         stalled.bodyBytesSent = 10;
     }
     if (!stalledTarget.isEmpty())
@@ -1896,7 +1957,7 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         if (stage != QLatin1String("signature"))
             QTRY_VERIFY(!log.progress.isEmpty() && log.progress.constLast().second == stalled.bodyBytesSent);
         else
-            QTRY_VERIFY(log.events.contains(QStringLiteral("AfterDownload ") + target()));
+            QTRY_VERIFY(log.events.contains(QStringLiteral("BeforeDownload ") + target()));
     }
     if (stage == QLatin1String("file")) {
         // Received so far under a name of its own, not yet the offered one.

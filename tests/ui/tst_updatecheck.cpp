@@ -355,17 +355,18 @@ void TestUpdateCheck::courses_data()
     QTest::newRow("downloaded, verified and started")
         << kNewer << int(Site::Normal) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << true;
-    // A file that fails its check is not started, the user is told so, and it is removed.
-    const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
-    const QStringList notVerified{question, willDownload, box(Kind::Information, kDownloaded),
-                                  box(Kind::Error, kNotVerified)};
+    // A file that fails its check is not started (nor fetched, when its signature does not vouch for it), and the
+    // user is told only that it could not be verified.
+    const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok};
+    const QStringList notVerified{question, willDownload, box(Kind::Error, kNotVerified)};
     QTest::newRow("wrong signature: downloaded, not started")
         << kNewer << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
         << false;
     QTest::newRow("signature made for another version: not started")
         << kNewer << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray() << false;
     QTest::newRow("verified but cannot be started: said so, removed")
-        << kNewer << int(Site::NotRunnable) << yesThenOk << QStringLiteral("ok")
+        << kNewer << int(Site::NotRunnable) << QList<Answer>{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok}
+        << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded), box(Kind::Error, kNotStarted)}
         << QByteArray() << false;
     QTest::newRow("no Content-Length: download fails")

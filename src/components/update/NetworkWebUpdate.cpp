@@ -327,12 +327,53 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
     emit OnBeforeDownload(fileName);
     if (!still)
         return;
+    const QString leftovers = inPrivate ? privateDir : QString();
+    if (!Options.testFlag(uoRunUpdate)) {
+        downloadFile(fileName, leftovers, m_options.maxDownloadBytes);
+        return;
+    }
+    // The signature comes first: a file that cannot be verified is not worth fetching, and the length it signs is
+    // all the file may take, in bytes and in time.
+    m_signature.clear();
+    m_signedSize.reset();
+    if (!m_verifier.hasKey()) {
+        signatureFetched(fileName, leftovers, std::nullopt);
+        return;
+    }
+    transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes,
+                     [this, fileName, leftovers](const std::optional<QByteArray>& signature) {
+                         signatureFetched(fileName, leftovers, signature);
+                     });
+}
+
+void NetworkWebUpdate::signatureFetched(const QString& fileName, const QString& privateDir,
+                                        const std::optional<QByteArray>& signature)
+{
+    // Signed for this very offer: this program's installer, with the version, file name and parameters the page
+    // gives, so no other signed file or parameters can be passed off under it.
+    WebUpdatePageValues offer = m_values;
+    offer.ProductName = m_options.productName;
+    const std::optional<QByteArray> comment = signature ? m_verifier.vouchedComment(*signature) : std::nullopt;
+    const std::optional<qint64> size =
+        comment && ReleaseComment::matches(*comment, offer) ? ReleaseComment::signedSize(*comment) : std::nullopt;
+    if (!size) {
+        refuseUnverified(fileName);
+        return;
+    }
+    m_signature = *signature;
+    m_signedSize = size;
+    downloadFile(fileName, privateDir, std::min(*size, m_options.maxDownloadBytes));
+}
+
+void NetworkWebUpdate::downloadFile(const QString& fileName, const QString& privateDir, qint64 maxBytes)
+{
     // Something put at the path meanwhile is kept, like one that was there before.
-    if (!m_replace && occupied()) {
+    const QFileInfo existing(fileName);
+    if (!m_replace && (existing.exists() || existing.isSymLink())) {
         downloadError();
         return;
     }
-    if (inPrivate)
+    if (!privateDir.isEmpty())
         removeLeftovers(privateDir);
     m_file = std::make_unique<DownloadFile>(fileName);
     if (!m_file->create()) {
@@ -341,15 +382,21 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
         return;
     }
     transfer().download(
-        resolve(m_values.Download), m_options.maxDownloadBytes,
+        resolve(m_values.Download), maxBytes,
         [file = m_file.get()](QByteArrayView block) { return file->write(block); },
-        [this](bool complete) { fileDownloaded(complete); },
+        [this](bool complete, std::optional<qint64> announced) { fileDownloaded(complete, announced); },
         [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
 }
 
-void NetworkWebUpdate::fileDownloaded(bool complete)
+void NetworkWebUpdate::fileDownloaded(bool complete, std::optional<qint64> announced)
 {
     const bool written = m_file->finish();
+    // Announced at another length than the signed one, it is not the file signed, whatever else it is: refused
+    // before any of it was taken, as one that arrived whole would be after.
+    if (Options.testFlag(uoRunUpdate) && m_signedSize && announced && *announced != *m_signedSize) {
+        refuseUnverified(m_file->finalPath());
+        return;
+    }
     if (!complete || !written) {
         m_file.reset();
         downloadError();
@@ -372,28 +419,17 @@ void NetworkWebUpdate::fileDownloaded(bool complete)
         finish(true);
         return;
     }
-    if (!m_verifier.hasKey()) {
-        afterStart(Start::NotVerified);
-        return;
-    }
-    transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes,
-                     [this](const std::optional<QByteArray>& signature) { afterStart(verifyAndStart(signature)); });
+    afterStart(verifyAndStart());
 }
 
-NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QByteArray>& signature)
+NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart()
 {
-    if (!signature)
-        return Start::NotVerified;
     {
         QFile content(m_file->path());
         if (!content.open(QIODevice::ReadOnly))
             return Start::Failed;
-        // The signature must be for this very offer: this program's installer, with the version, file name and
-        // parameters the page gives, so no other signed file or parameters can be passed off under it.
-        WebUpdatePageValues offer = m_values;
-        offer.ProductName = m_options.productName;
-        const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &m_file->hash());
-        if (!comment || !ReleaseComment::matches(*comment, offer))
+        // The comment was matched with the offer before the download; now the content must be what it signs.
+        if (!m_verifier.verifiedComment(content, m_signature, &m_file->hash()))
             return Start::NotVerified;
     }
     // Verified under its own name, it takes the name it was offered under only now.
@@ -441,6 +477,15 @@ void NetworkWebUpdate::afterStart(Start start)
     emit OnCannotExecute(fileName);
     if (still)
         finish(true);
+}
+
+void NetworkWebUpdate::refuseUnverified(const QString& fileName)
+{
+    m_file.reset();
+    const Still still = current();
+    emit OnVerificationFailed(fileName);
+    if (still)
+        finish(false);
 }
 
 std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileName) const

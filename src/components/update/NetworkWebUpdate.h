@@ -50,10 +50,15 @@ private:
     void afterGetInfo();
     void showInfo();
     void afterShowInfo(bool accepted, bool checkForUpdate);
-    void fileDownloaded(bool complete);
+    void signatureFetched(const QString& fileName, const QString& privateDir,
+                          const std::optional<QByteArray>& signature);
+    void downloadFile(const QString& fileName, const QString& privateDir, qint64 maxBytes);
+    void fileDownloaded(bool complete, std::optional<qint64> announced);
     enum class Start { Started, NotVerified, Failed };
-    Start verifyAndStart(const std::optional<QByteArray>& signature);
+    Start verifyAndStart();
     void afterStart(Start start);
+    // Ends the check for a file that cannot be verified before any of it is taken.
+    void refuseUnverified(const QString& fileName);
     void downloadError();
     void finish(bool downloaded);
     // Drops whatever the check holds: transfer, partly downloaded file, open dialog.
@@ -85,6 +90,9 @@ private:
     QString m_address;
     int m_redirections = 0;
     bool m_waitingForInfo = false;
+    // The file's signature, read before the file itself: its trusted comment bounds the transfer.
+    QByteArray m_signature;
+    std::optional<qint64> m_signedSize;
     std::unique_ptr<DownloadFile> m_file;
     // Whether the file may take the place of whatever is at its target path.
     bool m_replace = false;
