@@ -111,10 +111,12 @@ struct WebUpdateHandlers {
 // the events below follow from the event loop, and finished ends it. Notifications are signals; the questions a
 // check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo,
 // OnStatementAccepted for a page whose signed statement is good, fresh and newer than any before, OnAfterGetInfo, then
-// OnDownloadError, OnNotConfirmed (a page without such a statement, whatever it offers) or OnNoUpdateFound, or else
+// OnDownloadError, OnNotConfirmed (a page without such a statement, whatever it offers) or OnClockWrong (a statement
+// whose times disagree with the clock) or OnNoUpdateFound, or else
 // updateAvailable, beforeShowInfo, the information dialog, OnAfterShowInfo, clientFileName, clientFileExists (a file at
-// the path), OnBeforeDownload, OnAfterDownload or OnDownloadError, and OnVerificationFailed and OnCannotExecute for a
-// file not started; OnDownload after each block read. A started file that fails reports OnUpdateFailed when it ends.
+// the path), OnBeforeDownload, then OnVerificationFailed for a file that cannot be verified, OnDownloadError, or
+// OnAfterDownload for a verified file (OnCannotExecute after OnVerificationFailed or OnAfterDownload for a downloaded
+// file not started); OnDownload after each block read. A started file that fails reports OnUpdateFailed when it ends.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -165,6 +167,10 @@ signals:
     // expired, older than one accepted before): neither "no update" nor its offer can be believed, and the check
     // ends.
     void OnNotConfirmed();
+    // In place of OnNotConfirmed: the statement is good but its times disagree with the computer's clock (issued
+    // more than a day ahead of it, or expired by it, though no older than the newest accepted): the date and time
+    // of the computer are likely wrong.
+    void OnClockWrong();
     void OnAfterShowInfo(bool CheckForUpdate);
     void OnBeforeDownload(const QString& FileName);
     // After each block of the page or the file: the announced length (-1 when none) and the bytes received so far.

@@ -87,6 +87,7 @@ public:
         connect(&update, &WebUpdate::OnAfterGetInfo, this, [this] { add(QStringLiteral("AfterGetInfo")); });
         connect(&update, &WebUpdate::OnNoUpdateFound, this, [this] { add(QStringLiteral("NoUpdateFound")); });
         connect(&update, &WebUpdate::OnNotConfirmed, this, [this] { add(QStringLiteral("NotConfirmed")); });
+        connect(&update, &WebUpdate::OnClockWrong, this, [this] { add(QStringLiteral("ClockWrong")); });
         update.Handlers.updateAvailable = [this](const QString& actual, const QString& newer, bool canUpdate) {
             add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
             return answerCanUpdate;
@@ -1622,15 +1623,16 @@ void TestWebUpdate::notStarted()
 
     const bool downloaded = course == QLatin1String("unverified") || course == QLatin1String("verified");
     QCOMPARE(runCheck(*update), outcome(downloaded));
+    // Only a verified file is reported downloaded.
     QStringList expected = eventsUpToDownload();
-    if (downloaded)
+    if (course == QLatin1String("verified"))
         expected << QStringLiteral("AfterDownload ") + target();
-    if (course != QLatin1String("verified"))
+    else
         expected << QStringLiteral("VerificationFailed ") + target();
     if (downloaded)
         expected << QStringLiteral("CannotExecute ") + target();
     QCOMPARE(log.events, expected);
-    QCOMPARE(received, downloaded ? file : QByteArray());
+    QCOMPARE(received, course == QLatin1String("verified") ? file : QByteArray());
     // A file whose signature does not vouch for it is not worth fetching.
     QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), course != QLatin1String("unsigned"));
     // A file that was not started does not stay: the next check must not find it in the way.
@@ -1702,30 +1704,35 @@ void TestWebUpdate::pageStatement_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("confirmed");
+    // "confirmed", or the event that ends the check instead: good statements whose times disagree with the
+    // computer's clock (and are no older than the newest accepted) say so.
+    QTest::addColumn<QString>("verdict");
 
-    const QList<std::pair<const char*, bool>> statements{
-        {"fresh", true},
-        {"the one accepted last, again", true},
-        {"by the second built-in key", true},
-        {"missing", false},
-        {"not found", false},
-        {"expired", false},
-        {"expires now", false},
-        {"holds longer than a week", false},
-        {"older than the one accepted last", false},
-        {"issued days ahead", false},
-        {"for another product", false},
-        {"of another page", false},
-        {"by a key not built in", false},
-        {"no key built in", false},
-        {"a release's signature", false},
-        {"times not numbers", false},
+    const QString no = QStringLiteral("NotConfirmed");
+    const QString clock = QStringLiteral("ClockWrong");
+    const QList<std::pair<const char*, QString>> statements{
+        {"fresh", "confirmed"},
+        {"the one accepted last, again", "confirmed"},
+        {"by the second built-in key", "confirmed"},
+        {"missing", no},
+        {"not found", no},
+        {"expired", clock},
+        {"expires now", clock},
+        {"expired, older than the one accepted last", no},
+        {"holds longer than a week", no},
+        {"older than the one accepted last", no},
+        {"issued days ahead", clock},
+        {"for another product", no},
+        {"of another page", no},
+        {"by a key not built in", no},
+        {"no key built in", no},
+        {"a release's signature", no},
+        {"times not numbers", no},
     };
     // Whether the page says there is no update or offers one, only a confirmed page is believed.
-    for (const auto& [statement, confirmed] : statements) {
-        QTest::addRow("%s, up to date", statement) << QByteArray("2.73") << QString::fromLatin1(statement) << confirmed;
-        QTest::addRow("%s, newer", statement) << QByteArray("2.74") << QString::fromLatin1(statement) << confirmed;
+    for (const auto& [statement, verdict] : statements) {
+        QTest::addRow("%s, up to date", statement) << QByteArray("2.73") << QString::fromLatin1(statement) << verdict;
+        QTest::addRow("%s, newer", statement) << QByteArray("2.74") << QString::fromLatin1(statement) << verdict;
     }
 }
 
@@ -1733,7 +1740,8 @@ void TestWebUpdate::pageStatement()
 {
     QFETCH(QByteArray, version);
     QFETCH(QString, statement);
-    QFETCH(bool, confirmed);
+    QFETCH(QString, verdict);
+    const bool confirmed = verdict == QLatin1String("confirmed");
     Page page;
     page.version = version;
     serveSite(page);
@@ -1758,6 +1766,11 @@ void TestWebUpdate::pageStatement()
         notFound.body = "<html><body>Not found</body></html>";
         m_server->setResponse("/update.htm.minisig", notFound);
     } else if (statement == QLatin1String("expired")) {
+        signature = m_key->signPage(html, now - 3 * day, now - day);
+    } else if (statement == QLatin1String("expired, older than the one accepted last")) {
+        // The last statement accepted, replayed once it has expired, would look the same: only an older one is
+        // surely no fault of the clock.
+        accepted = now - 2 * day;
         signature = m_key->signPage(html, now - 3 * day, now - day);
     } else if (statement == QLatin1String("expires now")) {
         signature = m_key->signPage(html, now - 7 * day, now);
@@ -1796,7 +1809,7 @@ void TestWebUpdate::pageStatement()
     QSignalSpy acceptedSpy(update.get(), &WebUpdate::OnStatementAccepted);
 
     QCOMPARE(runCheck(*update), kNotDownloaded);
-    const QString outcome = !confirmed          ? QStringLiteral("NotConfirmed")
+    const QString outcome = !confirmed          ? verdict
                             : version == "2.73" ? QStringLiteral("NoUpdateFound")
                                                 : kUpdateAvailable;
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", outcome}));

@@ -44,6 +44,9 @@ const QByteArray kNewer = QByteArray::number(kMajor + 1) + ".0";
 const QString kNoConnection = QStringLiteral("Cannot download data from the web!");
 const QString kLatest = QStringLiteral("You have the latest version, there is no update available at this time!");
 const QString kNotConfirmed = QStringLiteral("The update check could not be confirmed. Please try again later.");
+const QString kClockWrong =
+    QStringLiteral("The update check could not be confirmed: the date and time of this computer "
+                   "look wrong. Please correct them, then try again.");
 QString question(const QByteArray& newVersion)
 {
     return QStringLiteral("You are using version %1, but version %2 is available to \r\n"
@@ -140,7 +143,12 @@ private:
         NotRunnable,
         FailingInstaller,
         ExpiredPage,
-        UnsignedPage
+        UnsignedPage,
+        // The maker's statement issued now, read by a computer whose clock is two days slow, or thirty days fast.
+        ClockSlow,
+        ClockFast,
+        // The file is as long as the signed one, but not the same.
+        TamperedSameLength,
     };
     void serve(const QByteArray& version, Site site);
     // The page as served at /update.htm, with the maker's statement beside it, issued now.
@@ -210,12 +218,24 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     options.targetFolder = m_target->path();
     options.publicKeys = {m_key->publicKeyLine()};
     options.idleTimeoutMs = 3000;
-    options.releasedAt = m_releasedAt;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // An expired page issued before this copy was released is an old page replayed, not a fault of the clock.
+    options.releasedAt = site == Site::ExpiredPage ? now - 86400 : m_releasedAt;
     m_form->setWebUpdateOptions(options);
 
     const QByteArray page = updatePage(version, marker().toUtf8() + " started");
     servePage(page);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Seen by the computer's clock, the statement of now is issued two days ahead, or expired weeks ago. The
+    // statements accepted before, by the same clock, were older.
+    if (site == Site::ClockSlow || site == Site::ClockFast) {
+        QSettings record(test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf"),
+                         QSettings::IniFormat);
+        record.remove(QStringLiteral("NewestIssued"));
+    }
+    if (site == Site::ClockSlow)
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 2 * 86400, now + 3 * 86400));
+    if (site == Site::ClockFast)
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 30 * 86400, now - 29 * 86400));
     if (site == Site::ExpiredPage)
         m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 3 * 86400, now - 86400));
     if (site == Site::UnsignedPage)
@@ -224,7 +244,7 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
                                : site == Site::FailingInstaller ? kScript + "exit 4\n"
                                                                 : kScript;
     TestHttpServer::Response file;
-    file.body = content;
+    file.body = site == Site::TamperedSameLength ? QByteArray(content).replace("printf", "pr1ntf") : content;
     file.sendContentLength = site != Site::NoContentLength;
     m_server->setResponse("/files/setup.sh", file);
     const QByteArray params = marker().toUtf8() + " started";
@@ -346,6 +366,13 @@ void TestUpdateCheck::courses_data()
         QTest::addRow("unsigned page, %s", version.constData())
             << version << int(Site::UnsignedPage) << QList<Answer>{Answer::Ok} << QString()
             << QStringList{box(Kind::Error, kNotConfirmed)} << QByteArray() << false;
+        // Trying again later would not help: the user is told to look at the clock.
+        QTest::addRow("computer clock two days slow, %s", version.constData())
+            << version << int(Site::ClockSlow) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kClockWrong)} << QByteArray() << false;
+        QTest::addRow("computer clock thirty days fast, %s", version.constData())
+            << version << int(Site::ClockFast) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kClockWrong)} << QByteArray() << false;
     }
     QTest::newRow("newer version, answered No") << kNewer << int(Site::Normal) << QList<Answer>{Answer::No} << QString()
                                                 << QStringList{question} << QByteArray() << false;
@@ -361,6 +388,9 @@ void TestUpdateCheck::courses_data()
     const QStringList notVerified{question, willDownload, box(Kind::Error, kNotVerified)};
     QTest::newRow("wrong signature: downloaded, not started")
         << kNewer << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
+        << false;
+    QTest::newRow("file of the signed length, other content: not started")
+        << kNewer << int(Site::TamperedSameLength) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
         << false;
     QTest::newRow("signature made for another version: not started")
         << kNewer << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray() << false;

@@ -89,6 +89,7 @@ bool NetworkWebUpdate::CheckForUpdate()
     ++m_serial;
     m_values.Redirection.clear();
     m_confirmed = false;
+    m_clockWrong = false;
     if (NewestIssued > QDateTime::currentSecsSinceEpoch() + OfferStatement::kClockSkewSeconds)
         NewestIssued = 0;
     NewestIssued = std::max(NewestIssued, m_options.releasedAt);
@@ -189,7 +190,9 @@ void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optio
         if (const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature))
             statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
     }
-    m_confirmed = statement && statement->fresh(QDateTime::currentSecsSinceEpoch(), NewestIssued);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_confirmed = statement && statement->fresh(now, NewestIssued);
+    m_clockWrong = statement && statement->disagreesWithClock(now, NewestIssued);
     // The dialog shows exactly the bytes the statement covers: the last page, never one that redirected to it,
     // which anybody on the way could have written.
     if (m_confirmed)
@@ -216,7 +219,10 @@ void NetworkWebUpdate::afterGetInfo()
     }
     // Neither "no update" nor an offer is believed from a page the maker has not vouched for lately.
     if (!m_confirmed) {
-        emit OnNotConfirmed();
+        if (m_clockWrong)
+            emit OnClockWrong();
+        else
+            emit OnNotConfirmed();
         if (still)
             finish(false);
         return;
@@ -402,39 +408,49 @@ void NetworkWebUpdate::fileDownloaded(bool complete, std::optional<qint64> annou
         downloadError();
         return;
     }
-    // A file that is not to be verified and started is given its name at once.
-    if (!Options.testFlag(uoRunUpdate) && !m_file->place(m_replace)) {
-        m_file.reset();
-        downloadError();
-        return;
-    }
-    const QString fileName = m_file->finalPath();
-    const Still still = current();
-    emit OnAfterDownload(fileName);
-    if (!still)
-        return;
-
     if (!Options.testFlag(uoRunUpdate)) {
-        m_file->keep();
-        finish(true);
+        // A file that is not to be verified and started is given its name at once.
+        if (!m_file->place(m_replace)) {
+            m_file.reset();
+            downloadError();
+            return;
+        }
+        const Still still = current();
+        emit OnAfterDownload(m_file->finalPath());
+        if (still) {
+            m_file->keep();
+            finish(true);
+        }
         return;
     }
-    afterStart(verifyAndStart());
-}
-
-NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart()
-{
-    {
-        QFile content(m_file->path());
-        if (!content.open(QIODevice::ReadOnly))
-            return Start::Failed;
-        // The comment was matched with the offer before the download; now the content must be what it signs.
-        if (!m_verifier.verifiedComment(content, m_signature, &m_file->hash()))
-            return Start::NotVerified;
+    // Only a verified file is reported downloaded: "downloaded" never comes before "could not be verified".
+    const Start verified = verify();
+    if (verified != Start::Verified) {
+        afterStart(verified);
+        return;
     }
     // Verified under its own name, it takes the name it was offered under only now.
-    if (!m_file->place(m_replace))
+    if (!m_file->place(m_replace)) {
+        afterStart(Start::Failed);
+        return;
+    }
+    const Still still = current();
+    emit OnAfterDownload(m_file->finalPath());
+    if (still)
+        afterStart(start());
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::verify()
+{
+    QFile content(m_file->path());
+    if (!content.open(QIODevice::ReadOnly))
         return Start::Failed;
+    // The comment was matched with the offer before the download; now the content must be what it signs.
+    return m_verifier.verifiedComment(content, m_signature, &m_file->hash()) ? Start::Verified : Start::NotVerified;
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::start()
+{
     const QString fileName = m_file->path();
     // A file that cannot be made executable cannot start: a failed start.
     if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
@@ -456,10 +472,10 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart()
     return Start::Started;
 }
 
-void NetworkWebUpdate::afterStart(Start start)
+void NetworkWebUpdate::afterStart(Start outcome)
 {
     const QString fileName = m_file->finalPath();
-    if (start == Start::Started) {
+    if (outcome == Start::Started) {
         m_file->keep();
         if (Options.testFlag(uoTerminate))
             QCoreApplication::quit();
@@ -469,7 +485,7 @@ void NetworkWebUpdate::afterStart(Start start)
     // A file that was not started does not stay: the next check must not find it in the way.
     m_file.reset();
     const Still still = current();
-    if (start == Start::NotVerified) {
+    if (outcome == Start::NotVerified) {
         emit OnVerificationFailed(fileName);
         if (!still)
             return;

@@ -54,9 +54,10 @@ private:
                           const std::optional<QByteArray>& signature);
     void downloadFile(const QString& fileName, const QString& privateDir, qint64 maxBytes);
     void fileDownloaded(bool complete, std::optional<qint64> announced);
-    enum class Start { Started, NotVerified, Failed };
-    Start verifyAndStart();
-    void afterStart(Start start);
+    enum class Start { Started, Verified, NotVerified, Failed };
+    Start verify();
+    Start start();
+    void afterStart(Start outcome);
     // Ends the check for a file that cannot be verified before any of it is taken.
     void refuseUnverified(const QString& fileName);
     void downloadError();
@@ -84,6 +85,8 @@ private:
     bool m_running = false;
     // The page read has a good and fresh statement.
     bool m_confirmed = false;
+    // The page read has a good statement, refused for its times alone.
+    bool m_clockWrong = false;
     // Counts checks, so that a step can tell its own check from a later one.
     quint64 m_serial = 0;
     // The page being read and how many redirections led to it.

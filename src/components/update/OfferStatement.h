@@ -39,6 +39,14 @@ struct OfferStatement {
     {
         return now < expires && issued >= newestIssued && issued <= now + kClockSkewSeconds;
     }
+    // Whether, not being fresh, it is refused for its times alone: no older than the newest accepted, but issued
+    // beyond tomorrow or expired by the computer's clock. Then the clock is the likelier fault (days slow or weeks
+    // fast), and trying again later does not help.
+    bool disagreesWithClock(qint64 now, qint64 newestIssued) const
+    {
+        return !fresh(now, newestIssued) && issued >= newestIssued &&
+               (issued > now + kClockSkewSeconds || now >= expires);
+    }
 };
 
 } // namespace orvana
