@@ -182,6 +182,9 @@ sign "$work/$installer" installer "$installer" "$run_parameters"
 page_name=${page_url##*/}
 base=${page_url%/*}
 base=${base#http://}
+# Addresses on the page carry no port: the program asks the port of its own page's address for everything.
+host=${base%%/*}
+[[ $host =~ ^(.*[^:]):[0-9]+$ && $host != *']' ]] && base=${BASH_REMATCH[1]}${base#"$host"}
 mkdir -p "$out"
 cp "$work/$installer" "$work/$installer.minisig" "$work/cpack/$deb" "$work/cpack/$deb.minisig" "$out/"
 cat >"$out/$page_name" <<PAGE

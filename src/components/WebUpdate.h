@@ -62,7 +62,8 @@ struct WebUpdateInfoCaption {
 // What the component is built with. The program passes its build-time values; tests pass their own
 // server's port, a temporary target folder, their own key and short limits.
 struct WebUpdateOptions {
-    QString updatePageUrl;                         // becomes ProductInfo.URL
+    // Becomes ProductInfo.URL; a port written in it (HOST:PORT/PATH) is taken out and becomes HTTPPort.
+    QString updatePageUrl;
     quint16 httpPort = 80;                         // becomes HTTPPort
     QString targetFolder = QStringLiteral("c:\\"); // becomes TargetFolder
     // The maker's minisign public keys, each the base64 line of a minisign .pub file: a signature counts when the

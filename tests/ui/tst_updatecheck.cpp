@@ -129,6 +129,7 @@ private slots:
     void cancelledCheckShowsNothingMore();
     void failedInstallerIsReported();
     void olderPageRefusedAfterRestart();
+    void portTakenFromTheConfiguredAddress();
     void newestIssuedRecordBetweenFloorAndTomorrow_data();
     void newestIssuedRecordBetweenFloorAndTomorrow();
 
@@ -672,6 +673,39 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
     stored.sync();
     QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(now + 60));
+}
+
+void TestUpdateCheck::portTakenFromTheConfiguredAddress()
+{
+    // The address as a build is configured with a port of its own, beside the designed port 80: every request,
+    // the page's own addresses included, goes to the address's port. A fresh profile, with no statement before.
+    QSettings(test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf"),
+              QSettings::IniFormat)
+        .remove(QStringLiteral("NewestIssued"));
+    serve(kNewer, Site::Normal);
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1:%1/update.htm").arg(m_port);
+    options.httpPort = 80;
+    options.targetFolder = m_target->path();
+    options.publicKeys = {m_key->publicKeyLine()};
+    m_form->setWebUpdateOptions(options);
+    for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok})
+        fakes.boxes().setNextAnswer(answer);
+    Watcher answerDialog([] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return false;
+        QTest::keyClick(d, Qt::Key_Return);
+        return true;
+    });
+    checkForUpdates();
+
+    QCOMPARE(webUpdate()->HTTPPort, m_port);
+    QCOMPARE(webUpdate()->ProductInfo.URL, QStringLiteral("http://127.0.0.1/update.htm"));
+    const QStringList shown = describe(fakes.boxes().takeRequests());
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.constLast(), box(Kind::Information, kDownloaded));
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
 }
 
 void TestUpdateCheck::newestIssuedRecordBetweenFloorAndTomorrow_data()
