@@ -178,8 +178,9 @@ signals:
     void OnDownload(qint64 Total, qint64 Received);
     void OnAfterDownload(const QString& FileName);
     void OnDownloadError();
-    // The downloaded file failed its signature check (or no key is configured); it has been removed and is not
-    // started. OnCannotExecute follows.
+    // The file could not be verified (or no key is configured): its signature, read before the file, does not vouch
+    // for this offer and its length, or the file is not what it signs. It is not started, and a downloaded one is
+    // removed; OnCannotExecute follows for a downloaded file only.
     void OnVerificationFailed(const QString& FileName);
     // The downloaded file was not started: no key, a missing or wrong signature, or the system refused it.
     void OnCannotExecute(const QString& FileName);
