@@ -127,6 +127,8 @@ private slots:
     void userDefaultPrinterComesFirst();
     void waitingReportIsReported_data();
     void waitingReportIsReported();
+    void followedJobEndsOnTheServer_data();
+    void followedJobEndsOnTheServer();
     void fullSpoolIsReported();
 
 private:
@@ -757,6 +759,51 @@ void TestCupsPrinting::waitingReportIsReported()
     // Told once only.
     QTest::qWait(1500);
     QCOMPARE(standardErrors(), QStringList());
+}
+
+void TestCupsPrinting::followedJobEndsOnTheServer_data()
+{
+    QTest::addColumn<bool>("removePrinter");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("printer removed") << true << "The report was not printed: the printer \"slow\" was removed.";
+}
+
+// The job is taken and printing, then comes to an end on the server without coming out: the user is told
+// once, even where the server keeps no trace of the job.
+void TestCupsPrinting::followedJobEndsOnTheServer()
+{
+    QFETCH(bool, removePrinter);
+    QFETCH(QString, message);
+
+    const QString printed = m_server->folder() + QStringLiteral("/slow.pdf");
+    QFile::remove(printed + QStringLiteral(".options"));
+    QFile hold(printed + QStringLiteral(".wait"));
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.close();
+    QVERIFY(m_server->addFileQueue(QStringLiteral("slow"), printed));
+    const auto removeQueue = qScopeGuard([&] {
+        hold.remove();
+        m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")});
+        m_server->remove(QStringLiteral("slow"));
+    });
+
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("slow")); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    // The job is followed while it prints.
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(printed + QStringLiteral(".options")); }, 10000));
+    QTest::qWait(700);
+    if (removePrinter)
+        QVERIFY(m_server->remove(QStringLiteral("slow")));
+    else
+        QVERIFY(m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")}));
+
+    QStringList errors;
+    QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 10000));
+    QTest::qWait(1500);
+    errors += standardErrors();
+    QCOMPARE(errors, QStringList{message});
+    QVERIFY(!QFile::exists(printed));
 }
 
 // The server cannot keep the document (its spool full, or the document over its size limit): the user is

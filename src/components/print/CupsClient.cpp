@@ -178,15 +178,17 @@ ipp_t* jobRequest(ipp_op_t operation, const char* printer, int job)
     return request;
 }
 
-// The job's state (IPP_JSTATE_...), or 0 when the server did not say.
-int jobState(const Connection& connection, const char* printer, int job)
+// The job's state (IPP_JSTATE_...), or 0 when the server did not say; gone is set when the server has no
+// such job (any more).
+int jobState(const Connection& connection, const char* printer, int job, bool& gone)
 {
     ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
-    const int found = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE
-                          ? PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM)
-                          : 0;
+    const ipp_status_t status = cupsLastError();
+    const int found =
+        status <= IPP_STATUS_OK_EVENTS_COMPLETE ? PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM) : 0;
+    gone = status == IPP_STATUS_ERROR_NOT_FOUND && !connection.timedOut();
     ippDelete(response);
     return found;
 }
@@ -223,6 +225,11 @@ int createJob(const Connection& connection, const char* printer, const CupsClien
 QString notPrinted(const QString& reason)
 {
     return tr("The report was not printed: %1").arg(reason);
+}
+
+QString removedText(const QString& printer)
+{
+    return notPrinted(tr("the printer \"%1\" was removed").arg(printer));
 }
 
 // The failure of the last request on this thread, as the user would put it.
@@ -337,8 +344,10 @@ CupsClient::Submission CupsClient::submitPdf(const QString& printerName, const O
     return {QString(), job, before.state == IPP_PSTATE_STOPPED ? pausedText(printerName, before) : QString()};
 }
 
-QString CupsClient::followJob(const QString& printerName, int job, std::chrono::milliseconds within) const
+CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, std::chrono::milliseconds within,
+                                           int told) const
 {
+    using Kind = FollowUp::Kind;
     const QByteArray name = printerName.toUtf8();
     const auto start = Clock::now();
     const auto deadline = start + within;
@@ -346,22 +355,31 @@ QString CupsClient::followJob(const QString& printerName, int job, std::chrono::
         {
             const Connection connection(std::min(m_patience, kFollowPatience), *m_cancellation);
             if (connection.http()) {
-                const int state = jobState(connection, name.constData(), job);
-                // Done, or gone from the server's history: nothing more to learn.
-                if (state == IPP_JSTATE_COMPLETED || state == IPP_JSTATE_CANCELED ||
-                    (state == 0 && !connection.timedOut()))
+                bool gone = false;
+                const int state = jobState(connection, name.constData(), job, gone);
+                // A printer removed cancels the job it was printing and forgets those still waiting.
+                if (gone || state == IPP_JSTATE_CANCELED) {
+                    if (!printerExists(connection, name.constData()) && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                        return {Kind::NotPrinted, removedText(printerName), 0};
+                    return {};
+                }
+                // Done, or the server did not say: nothing more to learn.
+                if (state == IPP_JSTATE_COMPLETED || (state == 0 && !connection.timedOut()))
                     return {};
                 const PrinterState printer = printerState(connection, name.constData());
                 if (state == IPP_JSTATE_ABORTED) {
-                    return notPrinted(
-                        tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message)));
+                    return {Kind::NotPrinted,
+                            notPrinted(
+                                tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message))),
+                            0};
                 }
                 if (state != 0 && printer.known) {
-                    if (printer.state == IPP_PSTATE_STOPPED)
-                        return pausedText(printerName, printer);
+                    if (printer.state == IPP_PSTATE_STOPPED && !(told & FollowUp::Paused))
+                        return {Kind::Waiting, pausedText(printerName, printer), FollowUp::Paused};
                     // A printer being connected to says so for a moment; one that stays unreachable goes on.
-                    if (cannotBeReached(printer) && Clock::now() - start >= kUnreachableAfter)
-                        return unreachableText(printerName, printer);
+                    if (cannotBeReached(printer) && Clock::now() - start >= kUnreachableAfter &&
+                        !(told & FollowUp::Unreachable))
+                        return {Kind::Waiting, unreachableText(printerName, printer), FollowUp::Unreachable};
                 }
             }
         }

@@ -54,9 +54,29 @@ public:
     // does not take is cancelled again.
     Submission submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
 
-    // Follows an accepted job until it is done, for within at most, and says why it will not come out
-    // when the printer holds it back (paused, cannot be reached) or gave up on it; nothing otherwise.
-    QString followJob(const QString& printerName, int job, std::chrono::milliseconds within) const;
+    // What following a job found out.
+    struct FollowUp {
+        enum class Kind {
+            // Printed, or time is up: nothing to say.
+            Ended,
+            // The job waits on the server, for the reason said; following it may go on.
+            Waiting,
+            // The job came to an end without being printed.
+            NotPrinted,
+        };
+        // The waiting notices, each said once for a job.
+        enum Notice { Paused = 1, Unreachable = 2 };
+
+        Kind kind = Kind::Ended;
+        QString text;
+        // For Waiting: which notice the text is.
+        int notice = 0;
+    };
+
+    // Follows an accepted job for within at most, until it is done, comes to an end without being printed
+    // (cancelled on the server, its printer removed, given up), or waits for a reason not yet in told (a mask
+    // of notices said before).
+    FollowUp followJob(const QString& printerName, int job, std::chrono::milliseconds within, int told) const;
 
     std::chrono::milliseconds patience() const { return m_patience; }
 

@@ -135,7 +135,7 @@ void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
                 if (!failure.isEmpty())
                     ShowStandardError(m_boxes, window, failure);
             },
-            [this, window](const QString& reason) { ShowStandardError(m_boxes, window, reason); });
+            [this, window](const QString& text, bool /*notPrinted*/) { ShowStandardError(m_boxes, window, text); });
     } catch (...) {
         m_printing = false;
         throw;

@@ -11,7 +11,7 @@ public:
     using PrintTarget::PrintTarget;
 
     // Qt's output tells nothing of the job once handed over.
-    void print(const Draw& draw, Done done, Waiting /*waiting*/) override
+    void print(const Draw& draw, Done done, Later /*later*/) override
     {
         QPrinter& page = printer();
         draw(PrintPage{page, [&page] {

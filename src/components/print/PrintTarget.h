@@ -19,9 +19,10 @@ public:
     // Runs on the GUI thread once the job was handed over (empty failure) or refused (the failure, in the
     // user's words).
     using Done = std::function<void(const QString& failure)>;
-    // Runs on the GUI thread, at most once and after done, when a job handed over will not come out for now
-    // (its printer paused or out of reach): why, and where the document waits, in the user's words.
-    using Waiting = std::function<void(const QString& reason)>;
+    // Runs on the GUI thread after done, once for each thing the user should learn of a job handed over: that
+    // it will not come out for now (its printer paused or out of reach), why and where it waits; or that it
+    // came to an end on the server without being printed (notPrinted). In the user's words.
+    using Later = std::function<void(const QString& text, bool notPrinted)>;
 
     virtual ~PrintTarget();
     PrintTarget(const PrintTarget&) = delete;
@@ -31,7 +32,7 @@ public:
 
     // Lays the document out with draw on a device of the printer's page, resolution and margins, then starts
     // the job. A failure raised by draw comes out of this call, and done is not run.
-    virtual void print(const Draw& draw, Done done, Waiting waiting) = 0;
+    virtual void print(const Draw& draw, Done done, Later later) = 0;
 
     // Whether a job in progress still works on printer(); otherwise it has taken what it needs.
     virtual bool jobHoldsPrinter() const = 0;
