@@ -767,6 +767,7 @@ void TestCupsPrinting::followedJobEndsOnTheServer_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("printer removed") << true << "The report was not printed: the printer \"slow\" was removed.";
+    QTest::newRow("job cancelled") << false << "The report was not printed: it was cancelled on the print server.";
 }
 
 // The job is taken and printing, then comes to an end on the server without coming out: the user is told

@@ -361,6 +361,9 @@ CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, 
                 if (gone || state == IPP_JSTATE_CANCELED) {
                     if (!printerExists(connection, name.constData()) && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
                         return {Kind::NotPrinted, removedText(printerName), 0};
+                    // Cancelled by someone else: this program cancels only jobs whose document was refused.
+                    if (state == IPP_JSTATE_CANCELED)
+                        return {Kind::NotPrinted, notPrinted(tr("it was cancelled on the print server")), 0};
                     return {};
                 }
                 // Done, or the server did not say: nothing more to learn.
