@@ -721,6 +721,9 @@ void TestCupsPrinting::waitingReportIsReported_data()
     QTest::newRow("queue paused") << "paused"
                                   << "The report is waiting in the queue of the printer \"paused\", which is paused "
                                      "(paused by the office). It will print once the printer is resumed.";
+    QTest::newRow("queue holding its jobs")
+        << "held"
+        << "The report is held in the queue of the printer \"held\". It will print once it is released there.";
     QTest::newRow("IPP printer that cannot be reached")
         << "far"
         << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may not "
@@ -738,6 +741,11 @@ void TestCupsPrinting::waitingReportIsReported()
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));
         QVERIFY(m_server->runOk(QStringLiteral("cupsdisable"),
                                 {QStringLiteral("-r"), QStringLiteral("paused by the office"), printer}));
+    } else if (printer == QLatin1String("held")) {
+        // Every job waits until it is released, as offices set up a printer that prints on release.
+        QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/held.pdf")));
+        QVERIFY(m_server->runOk(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printer, QStringLiteral("-o"),
+                                                            QStringLiteral("job-hold-until-default=indefinite")}));
     } else {
         QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
     }

@@ -178,16 +178,18 @@ ipp_t* jobRequest(ipp_op_t operation, const char* printer, int job)
     return request;
 }
 
-// The job's state (IPP_JSTATE_...), or 0 when the server did not say; gone is set when the server has no
-// such job (any more).
-int jobState(const Connection& connection, const char* printer, int job, bool& gone)
+// The job's state, its state 0 when the server did not say; gone is set when the server has no such job (any
+// more).
+PrinterAnswers::JobState jobState(const Connection& connection, const char* printer, int job, bool& gone)
 {
+    static const char* const attributes[] = {"job-state", "job-state-reasons", "job-hold-until"};
     ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(attributes), nullptr,
+                  attributes);
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
     const ipp_status_t status = cupsLastError();
-    const int found =
-        status <= IPP_STATUS_OK_EVENTS_COMPLETE ? PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM) : 0;
+    const PrinterAnswers::JobState found =
+        status <= IPP_STATUS_OK_EVENTS_COMPLETE ? PrinterAnswers::readJobState(response) : PrinterAnswers::JobState();
     gone = status == IPP_STATUS_ERROR_NOT_FOUND && !connection.timedOut();
     ippDelete(response);
     return found;
@@ -356,7 +358,8 @@ CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, 
             const Connection connection(std::min(m_patience, kFollowPatience), *m_cancellation);
             if (connection.http()) {
                 bool gone = false;
-                const int state = jobState(connection, name.constData(), job, gone);
+                const PrinterAnswers::JobState jobNow = jobState(connection, name.constData(), job, gone);
+                const int state = jobNow.state;
                 // A printer removed cancels the job it was printing and forgets those still waiting.
                 if (gone || state == IPP_JSTATE_CANCELED) {
                     if (!printerExists(connection, name.constData()) && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
@@ -376,6 +379,8 @@ CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, 
                                 tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message))),
                             0};
                 }
+                if (state == IPP_JSTATE_HELD && !(told & FollowUp::Held))
+                    return {Kind::Waiting, PrinterAnswers::heldText(printerName, jobNow), FollowUp::Held};
                 if (state != 0 && printer.known) {
                     if (printer.state == IPP_PSTATE_STOPPED && !(told & FollowUp::Paused))
                         return {Kind::Waiting, pausedText(printerName, printer), FollowUp::Paused};

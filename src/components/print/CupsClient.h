@@ -65,7 +65,7 @@ public:
             NotPrinted,
         };
         // The waiting notices, each said once for a job.
-        enum Notice { Paused = 1, Unreachable = 2 };
+        enum Notice { Paused = 1, Unreachable = 2, Held = 4 };
 
         Kind kind = Kind::Ended;
         QString text;

@@ -1,6 +1,11 @@
 #include "components/print/PrinterAnswers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <utility>
 
 namespace orvana::PrinterAnswers {
 
@@ -29,6 +34,23 @@ PrinterState readPrinterState(ipp_t* response)
     if (ipp_attribute_t* const value = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         state.accepting = ippGetBoolean(value, 0) != 0;
     return state;
+}
+
+JobState readJobState(ipp_t* response)
+{
+    JobState job;
+    job.state = readInteger(response, "job-state", IPP_TAG_ENUM);
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD) : nullptr) {
+        for (int i = 0; i < ippGetCount(value); ++i)
+            job.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+    }
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-hold-until", IPP_TAG_ZERO) : nullptr) {
+        if (ippGetValueTag(value) == IPP_TAG_KEYWORD || ippGetValueTag(value) == IPP_TAG_NAME)
+            job.holdUntil = QString::fromUtf8(ippGetString(value, 0, nullptr));
+    }
+    return job;
 }
 
 QString readName(ipp_t* response, const char* attribute)
@@ -60,6 +82,43 @@ QString pausedText(const QString& printer, const PrinterState& state)
     return tr("The report is waiting in the queue of the printer \"%1\", which is paused%2. It will print once the "
               "printer is resumed.")
         .arg(printer, reason);
+}
+
+QString heldText(const QString& printer, const JobState& job)
+{
+    if (job.reasons.contains(QLatin1String("cups-held-for-authentication"))) {
+        return tr("The report is held in the queue of the printer \"%1\" until the print server is given a user "
+                  "name and password.")
+            .arg(printer);
+    }
+    // The periods CUPS knows by name.
+    static const std::pair<const char*, const char*> periods[] = {
+        {"day-time", QT_TRANSLATE_NOOP("CupsClient", "the day")},
+        {"evening", QT_TRANSLATE_NOOP("CupsClient", "the evening")},
+        {"night", QT_TRANSLATE_NOOP("CupsClient", "the night")},
+        {"second-shift", QT_TRANSLATE_NOOP("CupsClient", "the second shift")},
+        {"third-shift", QT_TRANSLATE_NOOP("CupsClient", "the third shift")},
+        {"weekend", QT_TRANSLATE_NOOP("CupsClient", "the weekend")},
+    };
+    QString until;
+    for (const auto& [keyword, words] : periods) {
+        if (job.holdUntil == QLatin1String(keyword))
+            until = tr(words);
+    }
+    // A time of day, which the server counts in UTC.
+    QTime utc = QTime::fromString(job.holdUntil, QStringLiteral("HH:mm:ss"));
+    if (!utc.isValid())
+        utc = QTime::fromString(job.holdUntil, QStringLiteral("HH:mm"));
+    if (utc.isValid()) {
+        const QDateTime at(QDate::currentDate(), utc, QTimeZone::utc());
+        until = QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    }
+    if (!until.isEmpty()) {
+        return tr("The report is held in the queue of the printer \"%1\" until %2. It will print then.")
+            .arg(printer, until);
+    }
+    return tr("The report is held in the queue of the printer \"%1\". It will print once it is released there.")
+        .arg(printer);
 }
 
 QString unreachableText(const QString& printer, const PrinterState& state)
