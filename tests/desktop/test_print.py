@@ -11,7 +11,7 @@ import os
 import time
 import unittest
 
-from desktop import DesktopTestCase, PrintServer, Responsiveness, key
+from desktop import DesktopTestCase, PrintServer, Responsiveness, free_port, key, wait_until, window_text
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
@@ -117,6 +117,39 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         time.sleep(2.0)
         self.assertFalse(os.path.exists(self.server.printed), "a report was printed after Escape")
         self.assertCleanExit(program, program.exit_via_menu())
+
+
+class PrintingToAPrinterOutOfReach(DesktopTestCase):
+    """A network printer that cannot be reached: the server takes the job and keeps it. What it says about it
+    (the IPP back end's messages, in the job's language, which is the program's) depends on language, and no
+    reason keyword says it: the user learns that the report waits whatever the languages of the program and
+    of the server."""
+
+    def report_waits(self, program_lang, server_lang):
+        server = PrintServer(lang=server_lang)
+        self.addCleanup(server.close)
+        server.add_queue("far", f"ipp://127.0.0.1:{free_port()}/ipp/print", default=True)
+        program = self.start(env=dict(server.env, LANG=program_lang, LC_ALL=program_lang))
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
+        text = window_text(program, box)
+        self.assertIn('The report is waiting in the queue of the printer "far"', text)
+        program.wait_active(box)
+        key("Return")
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_german_program_english_server(self):
+        self.report_waits("de_DE.UTF-8", "C.UTF-8")
+
+    def test_english_program_german_server(self):
+        self.report_waits("C.UTF-8", "de_DE.UTF-8")
 
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 using namespace orvana;
@@ -726,8 +727,13 @@ void TestCupsPrinting::waitingReportIsReported_data()
         << "The report is held in the queue of the printer \"held\". It will print once it is released there.";
     QTest::newRow("IPP printer that cannot be reached")
         << "far"
-        << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may not "
-           "exist or is unavailable at this time). It will print once the printer can be reached.";
+        << "The report is waiting in the queue of the printer \"far\", which has not printed it yet (The printer may "
+           "not exist or is unavailable at this time). It will print once the printer can take it.";
+    // The server's back end words its message in the job's language, which is the program's.
+    QTest::newRow("IPP printer that cannot be reached, German program")
+        << "far de_DE.UTF-8"
+        << "The report is waiting in the queue of the printer \"far\", which has not printed it yet (Der Drucker "
+           "existiert nicht oder ist zurzeit nicht verfügbar). It will print once the printer can take it.";
 }
 
 // The server takes the job, but it will not come out: the user learns why and where the report waits,
@@ -736,6 +742,15 @@ void TestCupsPrinting::waitingReportIsReported()
 {
     QFETCH(QString, printer);
     QFETCH(QString, message);
+
+    // "name language": the program runs in that language, as a session in it would have it.
+    const QString language = printer.section(QLatin1Char(' '), 1);
+    printer = printer.section(QLatin1Char(' '), 0, 0);
+    const QByteArray messagesBefore = setlocale(LC_MESSAGES, nullptr);
+    const auto restoreLanguage = qScopeGuard([&] { setlocale(LC_MESSAGES, messagesBefore.constData()); });
+    if (!language.isEmpty())
+        QVERIFY2(setlocale(LC_MESSAGES, language.toLatin1().constData()),
+                 "the locale is not installed (tools/install-deps.sh)");
 
     if (printer == QLatin1String("paused")) {
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));

@@ -31,6 +31,10 @@ constexpr std::chrono::milliseconds kFollowInterval{500};
 constexpr std::chrono::milliseconds kFollowPatience{3000};
 // How long a printer may say that it cannot reach its device before the user is told.
 constexpr std::chrono::milliseconds kUnreachableAfter{3000};
+// How long a job may go without a page printed before the user is told that it has not come out. A report is
+// one page, which a working printer starts within seconds; the reasons the server gives otherwise are
+// written in the job's language, if at all, so the time is what tells.
+constexpr std::chrono::milliseconds kNotPrintedAfter{10000};
 
 QString tr(const char* text)
 {
@@ -182,7 +186,8 @@ ipp_t* jobRequest(ipp_op_t operation, const char* printer, int job)
 // more).
 PrinterAnswers::JobState jobState(const Connection& connection, const char* printer, int job, bool& gone)
 {
-    static const char* const attributes[] = {"job-state", "job-state-reasons", "job-hold-until"};
+    static const char* const attributes[] = {"job-state", "job-state-reasons", "job-hold-until",
+                                             "job-impressions-completed", "job-printer-state-reasons"};
     ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(attributes), nullptr,
                   attributes);
@@ -258,6 +263,24 @@ QString submissionFailure(const Connection& connection, const QString& printer)
     if (httpError(connection.http()) != 0)
         return notPrinted(tr("the connection to the print server was lost"));
     return notPrinted(tr("the print server refused the job (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
+}
+
+// Why a job on a printer that is not paused does not come out, when it seems not to: the server says it could
+// not send it, or the printer says it cannot reach its device (which it also says for a moment while it
+// connects), or no page has printed for a while. Empty while none of these holds.
+QString notComingOut(const QString& printerName, const PrinterAnswers::JobState& job, const PrinterState& printer,
+                     bool heldOnPurpose, Clock::duration followed, Clock::duration sinceProgress)
+{
+    if (heldOnPurpose || printer.state == IPP_PSTATE_STOPPED)
+        return {};
+    // The server holds a job it could not send, to try again later.
+    if (job.state == IPP_JSTATE_HELD && job.reasons.contains(QLatin1String("resources-are-not-ready")))
+        return unreachableText(printerName, printer);
+    if ((cannotBeReached(printer.reasons) || cannotBeReached(job.printerReasons)) && followed >= kUnreachableAfter)
+        return unreachableText(printerName, printer);
+    if (sinceProgress >= kNotPrintedAfter)
+        return PrinterAnswers::notYetPrintedText(printerName, printer);
+    return {};
 }
 
 } // namespace
@@ -353,6 +376,8 @@ CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, 
     const QByteArray name = printerName.toUtf8();
     const auto start = Clock::now();
     const auto deadline = start + within;
+    int impressions = -1;
+    auto lastProgress = start;
     while (!m_cancellation->cancelled() && Clock::now() < deadline) {
         {
             const Connection connection(std::min(m_patience, kFollowPatience), *m_cancellation);
@@ -379,15 +404,20 @@ CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, 
                                 tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message))),
                             0};
                 }
-                if (state == IPP_JSTATE_HELD && !(told & FollowUp::Held))
+                const bool heldOnPurpose = state == IPP_JSTATE_HELD && PrinterAnswers::heldOnPurpose(jobNow);
+                if (heldOnPurpose && !(told & FollowUp::Held))
                     return {Kind::Waiting, PrinterAnswers::heldText(printerName, jobNow), FollowUp::Held};
+                if (jobNow.impressionsCompleted != impressions) {
+                    impressions = jobNow.impressionsCompleted;
+                    lastProgress = Clock::now();
+                }
                 if (state != 0 && printer.known) {
                     if (printer.state == IPP_PSTATE_STOPPED && !(told & FollowUp::Paused))
                         return {Kind::Waiting, pausedText(printerName, printer), FollowUp::Paused};
-                    // A printer being connected to says so for a moment; one that stays unreachable goes on.
-                    if (cannotBeReached(printer) && Clock::now() - start >= kUnreachableAfter &&
-                        !(told & FollowUp::Unreachable))
-                        return {Kind::Waiting, unreachableText(printerName, printer), FollowUp::Unreachable};
+                    if (const QString text = notComingOut(printerName, jobNow, printer, heldOnPurpose,
+                                                          Clock::now() - start, Clock::now() - lastProgress);
+                        !text.isEmpty() && !(told & FollowUp::Unreachable))
+                        return {Kind::Waiting, text, FollowUp::Unreachable};
                 }
             }
         }

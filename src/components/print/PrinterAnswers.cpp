@@ -45,6 +45,12 @@ JobState readJobState(ipp_t* response)
         for (int i = 0; i < ippGetCount(value); ++i)
             job.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
     }
+    job.impressionsCompleted = readInteger(response, "job-impressions-completed", IPP_TAG_INTEGER);
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD) : nullptr) {
+        for (int i = 0; i < ippGetCount(value); ++i)
+            job.printerReasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+    }
     if (ipp_attribute_t* const value =
             response ? ippFindAttribute(response, "job-hold-until", IPP_TAG_ZERO) : nullptr) {
         if (ippGetValueTag(value) == IPP_TAG_KEYWORD || ippGetValueTag(value) == IPP_TAG_NAME)
@@ -82,6 +88,13 @@ QString pausedText(const QString& printer, const PrinterState& state)
     return tr("The report is waiting in the queue of the printer \"%1\", which is paused%2. It will print once the "
               "printer is resumed.")
         .arg(printer, reason);
+}
+
+bool heldOnPurpose(const JobState& job)
+{
+    return (!job.holdUntil.isEmpty() && job.holdUntil != QLatin1String("no-hold")) ||
+           job.reasons.contains(QLatin1String("job-hold-until-specified")) ||
+           job.reasons.contains(QLatin1String("cups-held-for-authentication"));
 }
 
 QString heldText(const QString& printer, const JobState& job)
@@ -128,21 +141,18 @@ QString unreachableText(const QString& printer, const PrinterState& state)
         .arg(printer, inBrackets(state.message));
 }
 
-bool cannotBeReached(const PrinterState& state)
+QString notYetPrintedText(const QString& printer, const PrinterState& state)
 {
-    for (const QString& reason : state.reasons) {
+    return tr("The report is waiting in the queue of the printer \"%1\", which has not printed it yet%2. It will print "
+              "once the printer can take it.")
+        .arg(printer, inBrackets(state.message));
+}
+
+bool cannotBeReached(const QStringList& printerReasons)
+{
+    for (const QString& reason : printerReasons) {
         if (reason.startsWith(QLatin1String("offline")) || reason.startsWith(QLatin1String("timed-out")) ||
             reason == QLatin1String("connecting-to-device"))
-            return true;
-    }
-    static const char* const backendMessages[] = {
-        "The printer may not exist or is unavailable at this time.",
-        "The printer is unreachable at this time.",
-        "The printer is not responding.",
-        "Unable to locate printer",
-    };
-    for (const char* message : backendMessages) {
-        if (state.message.startsWith(QLatin1String(message)))
             return true;
     }
     return false;
