@@ -11,7 +11,7 @@ import os
 import time
 import unittest
 
-from desktop import DesktopTestCase, PrintServer, Responsiveness, free_port, key, wait_until, window_text
+from desktop import DesktopTestCase, PrintServer, Responsiveness, free_port, key, run, wait_until, window_text
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
@@ -150,6 +150,32 @@ class PrintingToAPrinterOutOfReach(DesktopTestCase):
 
     def test_english_program_german_server(self):
         self.report_waits("C.UTF-8", "de_DE.UTF-8")
+
+
+class PrintingWithoutAPrinter(DesktopTestCase):
+    def test_dialog_opens_on_a_pdf_file(self):
+        # No print server answers, so there is no printer at all: the dialog opens on Qt's own PDF printer with
+        # a file in the home folder, and the report lands there with the lines and fonts of paper.
+        program = self.start(env={"CUPS_SERVER": f"127.0.0.1:{free_port()}"})
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        pdf = os.path.join(os.environ["HOME"], "Orvana report.pdf")
+        wait_until(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 10, "the PDF file")
+        self.assertEqual([w for w in program.windows() if w != main], [], "a box came with the PDF")
+        lines = [" ".join(line.split()) for line in run("pdftotext", "-layout", pdf, "-").splitlines() if line.strip()]
+        self.assertEqual(len(lines), 10, lines)
+        self.assertTrue(lines[0].startswith("Obstetric Printout for Ann, dated "), lines[0])
+        self.assertEqual(lines[1], "Congratulations.....")
+        fonts = run("pdffonts", pdf)
+        for font in ("LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "):
+            self.assertIn(font, fonts)
+        self.assertCleanExit(program, program.exit_via_menu())
 
 
 if __name__ == "__main__":

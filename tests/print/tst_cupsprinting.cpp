@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -319,8 +320,8 @@ void TestCupsPrinting::refusedJobIsReported()
     QVERIFY(!printing().busy());
 }
 
-// After a good report the server goes away: no dialog on a printer that is no longer there, but the box
-// for a missing printer; once the server is back, reports print again.
+// After a good report the server goes away: the dialog opens on a PDF file instead of the printer that is no
+// longer there, and the file holds the report as paper would; once the server is back, reports print again.
 void TestCupsPrinting::stoppedServerMeansNoPrinter()
 {
     startReport();
@@ -328,9 +329,17 @@ void TestCupsPrinting::stoppedServerMeansNoPrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
 
     m_server->stop();
-    askForReport();
-    QCOMPARE(waitForOutcome(), QStringList{QStringLiteral("There is no default printer currently selected.")});
-    QCOMPARE(m_dialog->takeShownCount(), 0);
+    const QString file = m_server->folder() + QStringLiteral("/saved.pdf");
+    QString shownOn;
+    startReport([&](QPrinter& chosen) {
+        shownOn = chosen.outputFormat() == QPrinter::PdfFormat ? chosen.outputFileName() : chosen.printerName();
+        chosen.setOutputFileName(file);
+    });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QCOMPARE(shownOn, QDir::home().filePath(QStringLiteral("Orvana report.pdf")));
+    QCOMPARE(test::PdfLines(file), test::ExampleReportLines(QStringLiteral("Ann")));
+    QCOMPARE(test::MissingReportFonts(file), QStringList());
 
     QVERIFY(m_server->start());
     QFile::remove(printedPdf());
@@ -408,10 +417,11 @@ void TestCupsPrinting::silentServerIsReported()
 }
 
 // The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
-// range, a page set or a reversed order.
+// range, a page set or a reversed order. It offers a PDF file besides the printers.
 void TestCupsPrinting::dialogOffersNoPageRange()
 {
     QStringList offered;
+    QStringList printers;
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -420,6 +430,10 @@ void TestCupsPrinting::dialogOffersNoPageRange()
             return;
         poll.stop();
         seen = true;
+        if (auto* const list = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+            for (int i = 0; i < list->count(); ++i)
+                printers.append(list->itemText(i));
+        }
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
             if (button->text().contains(QStringLiteral("Options")))
                 button->click();
@@ -448,6 +462,9 @@ void TestCupsPrinting::dialogOffersNoPageRange()
     QTest::qWait(200);
 
     QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
+    // A PDF file is offered beside the printers, for a report away from them.
+    QVERIFY2(printers.contains(QStringLiteral("pdf")) && printers.contains(QStringLiteral("Print to File (PDF)")),
+             qPrintable(printers.join(QStringLiteral(", "))));
     QCOMPARE(standardErrors(), QStringList());
     QVERIFY(!printing().busy());
     QVERIFY(!QFile::exists(printedPdf()));

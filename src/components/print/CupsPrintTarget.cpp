@@ -63,6 +63,11 @@ CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers
 void CupsPrintTarget::print(const Draw& draw, Done done, Later later)
 {
     QPrinter& target = printer();
+    // Printed to a file in the dialog: no server takes part.
+    if (target.outputFormat() == QPrinter::PdfFormat) {
+        drawDirectly(target, draw, done);
+        return;
+    }
     QBuffer document;
     document.open(QIODevice::WriteOnly);
     {

@@ -118,11 +118,13 @@ void PrintJobs::refuseWhilePrinting(const PrintTarget* busy, QWidget* owner) con
 void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
 {
     QPrinter& printer = target.printer();
+    // Also what the dialog names a PDF file after, where none was named yet.
+    printer.setDocName(QObject::tr("Orvana report"));
     if (!m_dialog.execute(printer, owner))
         return;
-    // Print right up to the edges the printer can reach.
-    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
-    printer.setDocName(QString());
+    // Print right up to the edges the printer can reach; a PDF file keeps the margins of a page.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
 
     m_printing = true;
     const QPointer<QWidget> window(owner);

@@ -39,6 +39,10 @@ public:
 
     // Qt's own path: the document is drawn straight onto the printer, which hands it over as drawing ends.
     static std::unique_ptr<PrintTarget> direct(std::unique_ptr<QPrinter> printer);
+    // Qt's own PDF printer, writing to a file in the user's home folder unless the dialog names another.
+    static std::unique_ptr<PrintTarget> pdfFile();
+    // Draws the document straight onto the printer, a PDF file or Qt's own output, and tells done.
+    static void drawDirectly(QPrinter& printer, const Draw& draw, const Done& done);
 
 protected:
     explicit PrintTarget(std::unique_ptr<QPrinter> printer);
