@@ -111,6 +111,8 @@ private slots:
     void cleanup();
 
     void reportReachesThePrinter();
+    void lineSeventeenAroundTheDay_data();
+    void lineSeventeenAroundTheDay();
     void twoSidedChoiceReachesTheServer_data();
     void twoSidedChoiceReachesTheServer();
     void refusedJobIsReported_data();
@@ -260,6 +262,40 @@ void TestCupsPrinting::reportReachesThePrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
+}
+
+void TestCupsPrinting::lineSeventeenAroundTheDay_data()
+{
+    QTest::addColumn<int>("daysAfterLmp");
+    QTest::addColumn<QString>("line17");
+
+    QTest::newRow("the day before") << 279 << "You still have 0 weeks and 1 days to that special Day!!!";
+    QTest::newRow("the day") << 280 << "Today is 'D' Day.....";
+    QTest::newRow("six days late") << 286 << "Your baby is now overdue...";
+    QTest::newRow("weeks late") << 300 << "Your baby is now overdue...";
+}
+
+// On and after the expected day, the paper says what the window says rather than a count of nothing or
+// less than nothing.
+void TestCupsPrinting::lineSeventeenAroundTheDay()
+{
+    QFETCH(int, daysAfterLmp);
+    QFETCH(QString, line17);
+
+    const DateValue today = kLmp + daysAfterLmp;
+    orvana::test::SetToday(today);
+    m_dialog->accept();
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialogsBefore = m_dialog->shownCount();
+    RunGuarded(m_services->boxes(), nullptr,
+               [&] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, today, true)); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+
+    const QStringList lines = test::PdfLines(printedPdf());
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines[8], line17);
+    QCOMPARE(lines[9], QStringLiteral("Your expected Delivery date is on or around Monday 1 March 2010"));
 }
 
 void TestCupsPrinting::twoSidedChoiceReachesTheServer_data()
