@@ -11,7 +11,8 @@ import os
 import time
 import unittest
 
-from desktop import DesktopTestCase, PrintServer, Responsiveness, free_port, key, run, wait_until, window_text
+from desktop import (DesktopTestCase, PrintServer, Responsiveness, accessible_descendants, accessible_window,
+                     free_port, key, run, screen_extents, wait_until, window_text)
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
@@ -139,6 +140,8 @@ class PrintingToAPrinterOutOfReach(DesktopTestCase):
         key("Return")
         program.wait_no_window("Print")
         box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
+        # Nothing failed: the notice is for information.
+        self.assertEqual(box.title(), "Information")
         text = window_text(program, box)
         self.assertIn('The report is waiting in the queue of the printer "far"', text)
         program.wait_active(box)
@@ -150,6 +153,39 @@ class PrintingToAPrinterOutOfReach(DesktopTestCase):
 
     def test_english_program_german_server(self):
         self.report_waits("C.UTF-8", "de_DE.UTF-8")
+
+
+class PrintingToAPausedPrinter(DesktopTestCase):
+    def test_long_reason_wraps_in_the_notice(self):
+        # The server's reason for the pause is a thousand characters without a space: the notice stays a box
+        # of reasonable width, and the end of its text lies within it.
+        server = PrintServer()
+        self.addCleanup(server.close)
+        server._tool("cupsdisable", "-r", "x" * 1000, "pdf")
+        program = self.start(env=server.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
+        x, y, width, height = box.client_geometry()
+        self.assertLessEqual(width, 700)
+        label = [a for a in accessible_descendants(accessible_window(program, box.title()), "label")
+                 if "paused" in a.name][0]
+        self.assertTrue(label.name.endswith("It will print once the printer is resumed."), label.name)
+        # Wrapped into lines within the box, rather than one line cut at its edge.
+        lx, ly, lwidth, lheight = screen_extents(label)
+        self.assertLessEqual(lx + lwidth, x + width, "the text is cut on the right")
+        self.assertLessEqual(ly + lheight, y + height, "the text is cut at the bottom")
+        self.assertGreaterEqual(lheight, 4 * 13, "the text is not wrapped")
+        self.assertEqual(box.title(), "Information")
+        program.wait_active(box)
+        key("Return")
+        self.assertCleanExit(program, program.exit_via_menu())
 
 
 class PrintingWithoutAPrinter(DesktopTestCase):

@@ -262,6 +262,8 @@ void TestCupsPrinting::reportReachesThePrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
+    // What a shared queue shows everyone: never the mother's name.
+    QCOMPARE(test::FileContent(printedPdf() + QStringLiteral(".title")).trimmed(), QByteArray("Orvana report"));
 }
 
 void TestCupsPrinting::lineSeventeenAroundTheDay_data()
@@ -826,14 +828,18 @@ void TestCupsPrinting::waitingReportIsReported()
     QElapsedTimer sinceStart;
     sinceStart.start();
     QVERIFY(QTest::qWaitFor([this] { return m_dialog->shownCount() > m_dialogsBefore && !printing().busy(); }, 20000));
-    QStringList errors;
-    QVERIFY2(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 20000),
-             qPrintable(QString::number(sinceStart.elapsed())));
+    // Nothing failed: the notice is for information.
+    QStringList notices;
+    QVERIFY2(
+        QTest::qWaitFor([&] { return !(notices += otherBoxes(MessageBoxes::Kind::Information)).isEmpty(); }, 20000),
+        qPrintable(QString::number(sinceStart.elapsed())));
 
-    QCOMPARE(errors, QStringList{message});
+    QCOMPARE(notices, QStringList{message});
+    QCOMPARE(standardErrors(), QStringList());
     QVERIFY(!m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty());
     // Told once only.
     QTest::qWait(1500);
+    QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), QStringList());
     QCOMPARE(standardErrors(), QStringList());
 }
 

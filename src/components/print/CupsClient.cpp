@@ -216,7 +216,8 @@ int createJob(const Connection& connection, const char* printer, const CupsClien
     ipp_t* const request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
+    // A shared queue shows the name to everyone: never the mother's.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Orvana report");
     cupsEncodeOptions2(request, optionCount, cupsOptions, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, optionCount, cupsOptions, IPP_TAG_JOB);
     cupsFreeOptions(optionCount, cupsOptions);

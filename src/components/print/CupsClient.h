@@ -50,7 +50,7 @@ public:
     bool serverAnswers(std::chrono::milliseconds within) const;
     bool serverAnswers() const { return serverAnswers(m_patience); }
 
-    // Hands a PDF document to the printer as one job with an empty name. A job whose document the server
+    // Hands a PDF document to the printer as one job named "Orvana report". A job whose document the server
     // does not take is cancelled again.
     Submission submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
 

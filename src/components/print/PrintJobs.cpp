@@ -137,7 +137,13 @@ void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
                 if (!failure.isEmpty())
                     ShowStandardError(m_boxes, window, failure);
             },
-            [this, window](const QString& text, bool /*notPrinted*/) { ShowStandardError(m_boxes, window, text); });
+            [this, window](const QString& text, bool notPrinted) {
+                // A report that waits has not failed: the user is only told where it is.
+                if (notPrinted)
+                    ShowStandardError(m_boxes, window, text);
+                else
+                    m_boxes.information(window, text);
+            });
     } catch (...) {
         m_printing = false;
         throw;

@@ -73,10 +73,28 @@ int readInteger(ipp_t* response, const char* attribute, ipp_tag_t tag)
 
 QString inBrackets(const QString& message)
 {
+    // A message box as wide as a long run without spaces would cut it: it is kept short, and such runs may
+    // break anywhere (a zero-width space after every few characters).
+    constexpr qsizetype kLongest = 200;
+    constexpr qsizetype kLongestRun = 30;
     QString text = message;
+    if (text.size() > kLongest) {
+        text.truncate(text.at(kLongest - 1).isHighSurrogate() ? kLongest - 1 : kLongest);
+        text.append(QChar(0x2026));
+    }
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
+    QString broken;
+    qsizetype run = 0;
+    for (const QChar c : std::as_const(text)) {
+        broken.append(c);
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == kLongestRun) {
+            broken.append(QChar(0x200B));
+            run = 0;
+        }
+    }
+    return broken.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(broken);
 }
 
 QString pausedText(const QString& printer, const PrinterState& state)
