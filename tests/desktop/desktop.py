@@ -516,6 +516,62 @@ class Responsiveness:
 
 # --- the print server ---------------------------------------------------------------------------------------
 
+class SlowJobs:
+    """Stands between the program and a print server and, while held, freezes the server as a report's document
+    starts on its way to it, as a server that is slow to take a job is; every question before that goes through
+    at once. env holds what the program needs to find it."""
+
+    def __init__(self, server):
+        import threading
+        self._server = server
+        self._address = server.env["CUPS_SERVER"].rsplit(":", 1)
+        self._listener = socket.socket()
+        self._listener.bind(("127.0.0.1", 0))
+        self._listener.listen(16)
+        self.env = {"CUPS_SERVER": f"127.0.0.1:{self._listener.getsockname()[1]}"}
+        self.held = threading.Event()
+        self._closed = False
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def hold(self):
+        self.held.set()
+
+    def release(self):
+        self.held.clear()
+        self._server.resume()
+
+    def close(self):
+        self._closed = True
+        self.release()
+        self._listener.close()
+
+    def _accept(self):
+        import threading
+        while not self._closed:
+            try:
+                client, _ = self._listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    def _serve(self, client):
+        try:
+            server = socket.create_connection((self._address[0], int(self._address[1])))
+        except OSError:
+            client.close()
+            return
+        with client, server:
+            while not self._closed:
+                readable, _, _ = select.select([client, server], [], [], 0.1)
+                for source in readable:
+                    data = source.recv(65536)
+                    if not data:
+                        return
+                    if source is client and self.held.is_set() and b"%PDF-" in data:
+                        self._server.pause()
+                    (server if source is client else client).sendall(data)
+
+
 def free_port():
     """A loopback port that nothing listens on."""
     with socket.socket() as s:

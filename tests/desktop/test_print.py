@@ -11,8 +11,8 @@ import os
 import time
 import unittest
 
-from desktop import (DesktopTestCase, PrintServer, Responsiveness, accessible_descendants, accessible_window,
-                     free_port, key, run, screen_extents, wait_until, window_text)
+from desktop import (DesktopTestCase, PrintServer, Responsiveness, SlowJobs, accessible_descendants,
+                     accessible_window, close_by_window_manager, free_port, key, run, screen_extents, wait_until, window_text)
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
@@ -118,6 +118,61 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         time.sleep(2.0)
         self.assertFalse(os.path.exists(self.server.printed), "a report was printed after Escape")
         self.assertCleanExit(program, program.exit_via_menu())
+
+
+class ExitWhileTheReportIsHandedOver(DesktopTestCase):
+    """The program is asked to end while the server is slow to take the report: the report is never lost
+    without a word."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = PrintServer()
+        self.addCleanup(self.server.close)
+        self.slow = SlowJobs(self.server)
+        self.addCleanup(self.slow.close)
+
+    def hand_over_to_a_slow_server(self):
+        program = self.start(env=self.slow.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        self.slow.hold()
+        key("Return")
+        program.wait_no_window("Print")
+        return program, main
+
+    def test_exit_waits_for_a_server_that_answers_soon(self):
+        program, main = self.hand_over_to_a_slow_server()
+        key("alt+x")
+        time.sleep(1.0)
+        self.assertIsNone(program.process.poll(), "the program ended before the report was handed over")
+        self.slow.release()
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertIn("Obstetric Printout for Ann", self.server.printed_text())
+
+    def test_exit_asks_and_no_keeps_the_program(self):
+        program, main = self.hand_over_to_a_slow_server()
+        key("alt+x")
+        box = program.wait_window("Warning", timeout=10)
+        self.assertIn("Quit without it?", window_text(program, box))
+        program.wait_active(box)
+        key("n")
+        program.wait_no_window("Warning")
+        self.assertIsNone(program.process.poll(), "the program ended")
+        self.slow.release()
+        self.assertIn("Obstetric Printout for Ann", self.server.printed_text())
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_window_manager_close_asks_and_yes_quits(self):
+        program, main = self.hand_over_to_a_slow_server()
+        close_by_window_manager(main)
+        box = program.wait_window("Warning", timeout=10)
+        program.wait_active(box)
+        key("y")
+        self.assertEqual(program.wait_exit(10), 0)
 
 
 class PrintingToAPrinterOutOfReach(DesktopTestCase):

@@ -88,6 +88,9 @@ PrintJobs::~PrintJobs()
 
 bool PrintJobs::shutdown(std::chrono::milliseconds bound)
 {
+    // Ended without asking (a signal, the session's end): the report is given up, and the log says so.
+    if (m_printing)
+        qWarning("The report being handed over to the printer was given up as the program ended.");
     m_printing = false;
     m_lookingUp.end();
 #ifdef ORVANA_HAVE_CUPS

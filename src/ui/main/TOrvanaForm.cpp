@@ -385,6 +385,8 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 
 void TOrvanaForm::Exit1Click()
 {
+    if (!ReportPrinter::mayQuit(m_services, this))
+        return;
     // A failing write leaves the program open as it was; the user can try again.
     if (const std::optional<QString> failure = writeSettingsOnce()) {
         ShowStandardError(m_services.boxes(), this, *failure);
@@ -398,6 +400,11 @@ void TOrvanaForm::closeEvent(QCloseEvent* event)
     // Qt's quit closes the windows too: a program that is ending has decided about its settings already.
     if (m_ending) {
         event->accept();
+        return;
+    }
+    // The window manager's close, at the user's request; a quit of the program's own may end at once.
+    if (event->spontaneous() && !ReportPrinter::mayQuit(m_services, this)) {
+        event->ignore();
         return;
     }
     // Closed as the exit command ends the program: saved first, and left open when the settings cannot be.
