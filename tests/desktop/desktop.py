@@ -582,10 +582,14 @@ def free_port():
 class PrintServer:
     """A CUPS server of the test's own on a free loopback port (tests/support/private-cupsd.sh), whose default
     queue keeps each job in a file. env holds what the program needs to find it; lang, when given, is the
-    server's own language (LANG and LC_ALL)."""
+    server's own language (LANG and LC_ALL), and extra_conf directives added to its configuration."""
 
-    def __init__(self, lang=None):
+    def __init__(self, lang=None, extra_conf=None):
         self.root = tempfile.mkdtemp(prefix="orvana-cups-")
+        if extra_conf:
+            os.makedirs(os.path.join(self.root, "cups"))
+            with open(os.path.join(self.root, "cups", "extra.conf"), "w", encoding="utf-8") as f:
+                f.write(extra_conf)
         port = free_port()
         self.env = {"CUPS_SERVER": f"127.0.0.1:{port}"}
         self.printed = os.path.join(self.root, "cups", "printed.pdf")

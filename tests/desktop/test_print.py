@@ -8,6 +8,7 @@ answering, not a total.
 """
 
 import os
+import shutil
 import time
 import unittest
 
@@ -240,6 +241,34 @@ class PrintingToAPausedPrinter(DesktopTestCase):
         self.assertEqual(box.title(), "Information")
         program.wait_active(box)
         key("Return")
+        self.assertCleanExit(program, program.exit_via_menu())
+
+
+class PrintingToAQueueThatWantsAPassword(DesktopTestCase):
+    def test_password_is_asked_and_cancel_is_told(self):
+        server = PrintServer(extra_conf="<Policy password>\n  <Limit Create-Job Print-Job Send-Document>\n"
+                                        "    AuthType Basic\n    Require valid-user\n    Order deny,allow\n"
+                                        "  </Limit>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                        "</Policy>\n")
+        self.addCleanup(server.close)
+        server._tool(shutil.which("lpadmin") or "/usr/sbin/lpadmin", "-p", "pdf", "-o", "printer-op-policy=password")
+        program = self.start(env=server.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        prompt = program.wait_window("Print server", timeout=15)
+        self.assertIn("asks for a user name and password", window_text(program, prompt))
+        program.wait_active(prompt)
+        key("Escape")
+        box = wait_until(lambda: [w for w in program.windows() if w not in (main, prompt)], 15, "the error box")[0]
+        self.assertIn("asks for a user name and password, and none was given", window_text(program, box))
+        program.wait_active(box)
+        key("Return")
+        self.assertFalse(os.path.exists(server.printed))
         self.assertCleanExit(program, program.exit_via_menu())
 
 

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -134,6 +136,8 @@ private slots:
     void followedJobEndsOnTheServer_data();
     void followedJobEndsOnTheServer();
     void fullSpoolIsReported();
+    void passwordAskedByTheServer_data();
+    void passwordAskedByTheServer();
 
 private:
     QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
@@ -908,6 +912,76 @@ void TestCupsPrinting::fullSpoolIsReported()
     QVERIFY(m_server->waitUntilIdle(5000));
     QVERIFY(m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty());
     QVERIFY(!QFile::exists(printedPdf()));
+}
+
+void TestCupsPrinting::passwordAskedByTheServer_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Cancel") << true
+                            << "The report was not printed: the print server asks for a user name and password, and "
+                               "none was given.";
+    QTest::newRow("a password the server refuses")
+        << false << "The report was not printed: the print server refused the user name and password.";
+}
+
+// A queue that wants a user name and password for a job: the user is asked, on the GUI thread, and told
+// plainly what became of the report when none is given or the server refuses it.
+void TestCupsPrinting::passwordAskedByTheServer()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, message);
+
+    m_server->setExtraConfig(QStringLiteral("<Policy password>\n"
+                                            "  <Limit Create-Job Print-Job Send-Document>\n"
+                                            "    AuthType Basic\n"
+                                            "    Require valid-user\n"
+                                            "    Order deny,allow\n"
+                                            "  </Limit>\n"
+                                            "  <Limit All>\n"
+                                            "    Order deny,allow\n"
+                                            "  </Limit>\n"
+                                            "</Policy>"));
+    m_server->stop();
+    const auto restore = qScopeGuard([this] {
+        m_server->remove(QStringLiteral("secured"));
+        m_server->setExtraConfig(QString());
+        m_server->stop();
+        m_server->start();
+    });
+    QVERIFY(m_server->start());
+    QVERIFY(m_server->addFileQueue(QStringLiteral("secured"), m_server->folder() + QStringLiteral("/secured.pdf")));
+    QVERIFY(m_server->runOk(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), QStringLiteral("secured"), QStringLiteral("-o"),
+                             QStringLiteral("printer-op-policy=password")}));
+
+    QString askedAbout;
+    bool onGuiThread = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* const prompt = QApplication::activeModalWidget();
+        if (!prompt || prompt->objectName() != QLatin1String("printPassword"))
+            return;
+        poll.stop();
+        onGuiThread = prompt->thread() == QThread::currentThread();
+        for (QLabel* label : prompt->findChildren<QLabel*>())
+            askedAbout += label->text();
+        if (cancel) {
+            QTest::keyClick(prompt, Qt::Key_Escape);
+        } else {
+            prompt->findChild<QLineEdit*>(QStringLiteral("printUserName"))->setText(QStringLiteral("nobody"));
+            prompt->findChild<QLineEdit*>(QStringLiteral("printUserPassword"))->setText(QStringLiteral("wrong"));
+            QTest::keyClick(prompt, Qt::Key_Return);
+        }
+    });
+    poll.start(50);
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("secured")); });
+
+    QCOMPARE(waitForOutcome(), QStringList{message});
+    QVERIFY2(askedAbout.contains(QStringLiteral("asks for a user name and password")), qPrintable(askedAbout));
+    QVERIFY(onGuiThread);
+    QVERIFY(!QFile::exists(m_server->folder() + QStringLiteral("/secured.pdf")));
 }
 
 QTEST_MAIN(TestCupsPrinting)

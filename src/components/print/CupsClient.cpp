@@ -45,9 +45,15 @@ QString tr(const char* text)
 // the call gives up once it is cancelled or has taken longer than the time it was given in all.
 class Connection {
 public:
-    Connection(std::chrono::milliseconds within, const Cancellation& cancellation)
-        : m_deadline(Clock::now() + within), m_cancellation(cancellation)
+    // What became of a password the server asked for.
+    enum class Password { NotAsked, Given, Declined, Refused };
+
+    Connection(std::chrono::milliseconds within, const Cancellation& cancellation,
+               const CupsClient::AskPassword* askPassword = nullptr)
+        : m_within(within), m_deadline(Clock::now() + within), m_cancellation(cancellation), m_askPassword(askPassword)
     {
+        // Per thread in libcups; its own default would ask on the terminal.
+        cupsSetPasswordCB2(&Connection::password, this);
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               static_cast<int>(within.count()), cancellation.flag());
         if (m_http)
@@ -60,15 +66,49 @@ public:
     {
         if (m_http)
             httpClose(m_http);
+        cupsSetPasswordCB2(&Connection::noPassword, nullptr);
+        // The password lives no longer than the request it was given for.
+        m_password.fill('\0');
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     http_t* http() const { return m_http; }
+    Password passwordState() const { return m_passwordState; }
     // Whether a call gave up for want of an answer, or because it was cancelled.
     bool timedOut() const { return m_timedOut; }
 
 private:
+    static const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+    // libcups asks again when the server refused what was given: that answer is the server's, not asked again.
+    static const char* password(const char*, http_t* http, const char*, const char*, void* self)
+    {
+        auto* const connection = static_cast<Connection*>(self);
+        if (connection->m_passwordState == Password::Given) {
+            connection->m_passwordState = Password::Refused;
+            return nullptr;
+        }
+        if (!connection->m_askPassword || !*connection->m_askPassword || connection->m_cancellation.cancelled()) {
+            connection->m_passwordState = Password::Declined;
+            return nullptr;
+        }
+        char host[256];
+        httpGetHostname(http, host, sizeof host);
+        const std::optional<CupsClient::Credentials> answer = (*connection->m_askPassword)(
+            QString::fromUtf8(host), QString::fromUtf8(cupsUser()), connection->m_cancellation);
+        if (!answer) {
+            connection->m_passwordState = Password::Declined;
+            return nullptr;
+        }
+        // The time the user took is not the server's.
+        connection->m_deadline = Clock::now() + connection->m_within;
+        cupsSetUser(answer->user.toUtf8().constData());
+        connection->m_password = answer->password;
+        connection->m_passwordState = Password::Given;
+        return connection->m_password.constData();
+    }
+
     static int keepWaiting(http_t*, void* self)
     {
         auto* const connection = static_cast<Connection*>(self);
@@ -79,10 +119,14 @@ private:
         return 1;
     }
 
+    std::chrono::milliseconds m_within;
     Clock::time_point m_deadline;
     const Cancellation& m_cancellation;
+    const CupsClient::AskPassword* m_askPassword;
     http_t* m_http = nullptr;
     bool m_timedOut = false;
+    Password m_passwordState = Password::NotAsked;
+    QByteArray m_password;
 };
 
 QByteArray printerUri(const char* name)
@@ -243,6 +287,10 @@ QString removedText(const QString& printer)
 // The failure of the last request on this thread, as the user would put it.
 QString submissionFailure(const Connection& connection, const QString& printer)
 {
+    if (connection.passwordState() == Connection::Password::Declined)
+        return notPrinted(tr("the print server asks for a user name and password, and none was given"));
+    if (connection.passwordState() == Connection::Password::Refused)
+        return notPrinted(tr("the print server refused the user name and password"));
     if (connection.timedOut())
         return notPrinted(tr("the print server does not answer"));
     // The server answers a document it cannot keep (its spool full, or over its size limit) with HTTP 413.
@@ -286,8 +334,9 @@ QString notComingOut(const QString& printerName, const PrinterAnswers::JobState&
 
 } // namespace
 
-CupsClient::CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation)
-    : m_patience(patience), m_cancellation(&cancellation)
+CupsClient::CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation, AskPassword askPassword)
+    : m_patience(patience), m_cancellation(&cancellation),
+      m_askPassword(std::make_shared<const AskPassword>(std::move(askPassword)))
 {
 }
 
@@ -340,7 +389,7 @@ bool CupsClient::serverAnswers(std::chrono::milliseconds within) const
 CupsClient::Submission CupsClient::submitPdf(const QString& printerName, const Options& options,
                                              const QByteArray& pdf) const
 {
-    const Connection connection(m_patience, *m_cancellation);
+    const Connection connection(m_patience, *m_cancellation, m_askPassword.get());
     if (!connection.http())
         return {notPrinted(tr("the print server could not be reached")), 0, QString()};
 

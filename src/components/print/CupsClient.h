@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvana {
 
@@ -38,8 +41,18 @@ public:
         QString waiting;
     };
 
-    // The cancellation must outlive every call made through this client and its copies.
-    CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation);
+    // A user name and password for the print server, asked of the user: server, the user name to offer, and
+    // the cancellation of the call that asks, which may give up on the answer. Nothing when the user cancels.
+    struct Credentials {
+        QString user;
+        QByteArray password;
+    };
+    using AskPassword =
+        std::function<std::optional<Credentials>(const QString& server, const QString& user, const Cancellation&)>;
+
+    // The cancellation must outlive every call made through this client and its copies. Without askPassword, a
+    // server that wants a password is refused one.
+    CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation, AskPassword askPassword = {});
 
     // The printer named, while the server still has it; otherwise the user's own default printer (LPDEST,
     // PRINTER, then the lpoptions files, as lp takes it), then the server's default.
@@ -86,6 +99,7 @@ public:
 private:
     std::chrono::milliseconds m_patience;
     const Cancellation* m_cancellation;
+    std::shared_ptr<const AskPassword> m_askPassword;
 };
 
 } // namespace orvana
