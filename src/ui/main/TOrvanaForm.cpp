@@ -29,7 +29,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QWindow>
@@ -204,6 +203,32 @@ void TOrvanaForm::applyDesignedLook()
         filled->setAutoFillBackground(true);
 }
 
+namespace {
+
+// The caption's text without the arrow of dashes (and its head) that ends it.
+QString withoutArrow(const QString& caption)
+{
+    qsizetype end = caption.size();
+    const auto skipSpaces = [&] {
+        while (end > 0 && caption.at(end - 1).isSpace())
+            --end;
+    };
+    skipSpaces();
+    const qsizetype head = end;
+    if (end > 0 && caption.at(end - 1) == u'>')
+        --end;
+    const qsizetype dashes = end;
+    while (end > 0 && caption.at(end - 1) == u'-')
+        --end;
+    if (end == dashes)
+        end = head; // no arrow
+    else
+        skipSpaces();
+    return caption.left(end).simplified();
+}
+
+} // namespace
+
 // A screen reader reads each result with its caption, and the caption without its arrow, which is drawn in
 // dashes and would be read out as such; the text on the screen stays as it is.
 void TOrvanaForm::relateCaptions()
@@ -217,10 +242,9 @@ void TOrvanaForm::relateCaptions()
                                                      {m_ui->Label7, m_ui->HowManyWeeksLeftStatic},
                                                      {m_ui->Label8, m_ui->ExpectedDateStatic},
                                                      {m_ui->Label9, m_ui->BabySign}};
-    static const QRegularExpression arrow(QStringLiteral("\\s*-+>?\\s*$"));
     for (const auto& [caption, value] : captioned) {
         CaptionedValueAccessible::relate(caption, value);
-        caption->setAccessibleName(QString(caption->text()).remove(arrow).simplified());
+        caption->setAccessibleName(withoutArrow(caption->text()));
     }
 }
 
