@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
         return orvana::CommandLine::refuseStartWithoutDisplay(argc, argv, noDisplay);
     orvana::CommandLine::nameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
-    std::optional<orvana::DisplayPlatform::OpeningGuard> opening(std::in_place);
+    std::optional<orvana::DisplayPlatform::OpeningGuard> opening(
+        std::in_place, orvana::DisplayPlatform::scanArguments(argc, argv).display);
     QApplication app(argc, argv);
     opening.reset();
     orvana::CommandLine::refuseUnknownOptions(app);
