@@ -156,6 +156,7 @@ private:
             return;
         }
         m_corrected = true;
+        m_misplaced = frame->topLeft();
         m_window->windowHandle()->setFramePosition(m_target);
     }
 
@@ -165,8 +166,9 @@ private:
         const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
         if (m_placing) {
             // Before the window is exposed the frame is still on its way; after the one correction the window
-            // manager's answer stands, even where it kept the window elsewhere (off the work area, say).
-            if (!m_corrected && frame.topLeft() != m_target)
+            // manager's answer stands, even where it kept the window elsewhere (off the work area, say). The
+            // wrong place itself, reported late, is no answer: a busy window manager moves the window later.
+            if (frame.topLeft() != m_target && (!m_corrected || frame.topLeft() == m_misplaced))
                 return;
             m_placing = false;
         }
@@ -178,6 +180,8 @@ private:
     // Shown, and not yet known to stand where it belongs.
     bool m_placing = false;
     bool m_corrected = false;
+    // Where the window manager first put the window at this showing, when that was not its place.
+    QPoint m_misplaced;
 };
 
 } // namespace
