@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick poppler-utils trayer metacity icewm weston qt6-wayland libxcb1-dev
   openbox x11-utils xsel dbus at-spi2-core pulseaudio pulseaudio-utils python3-pyatspi gir1.2-atspi-2.0
-  libcups2-dev cups-daemon cups-client cups-core-drivers
+  libsm-dev libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
   ccache makeself python3

@@ -17,12 +17,19 @@ class MessageBoxes;
 // A failure that ends the handler it was raised in and reaches the user in the standard error box.
 class OrvanaError : public std::runtime_error {
 public:
-    explicit OrvanaError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // detail: what the system said, for a failure whose cause lies outside the program (a file and its
+    // system error, say); the message stays the one the user is shown first.
+    explicit OrvanaError(const QString& message, const QString& detail = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_detail(detail)
+    {
+    }
     // The whole message, also past a NUL character, where what() ends.
     QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
 
 private:
     QString m_message;
+    QString m_detail;
 };
 
 // The message as the standard error box words it: a full stop is added unless the last character is "."

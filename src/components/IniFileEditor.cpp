@@ -226,7 +226,14 @@ ScannedFile Scan(QByteArrayView data, const QStringList& wanted)
         const bool plain = !key.contains('%') && !key.contains('\\');
         for (qsizetype k = 0; k < wanted.size(); ++k) {
             if (plain ? key == wantedUtf8[k] : UnescapedKey(key) == wanted[k]) {
-                file.definitions.insert(wanted[k], Definition{line.equals + 1, line.end});
+                // QSettings drops the blanks around a value: they stay where they are, outside the text.
+                qsizetype textStart = line.equals + 1;
+                qsizetype textEnd = line.end;
+                while (textStart < textEnd && (data[textStart] == ' ' || data[textStart] == '\t'))
+                    ++textStart;
+                while (textEnd > textStart && (data[textEnd - 1] == ' ' || data[textEnd - 1] == '\t'))
+                    --textEnd;
+                file.definitions.insert(wanted[k], Definition{textStart, textEnd});
                 break;
             }
         }
@@ -282,6 +289,9 @@ std::optional<QByteArray> IniFileEditor::withValues(QByteArrayView content, cons
         qsizetype to;
         QByteArray text;
     };
+    // New lines end as the file's first line does.
+    const qsizetype firstEnd = content.indexOf('\n');
+    const QByteArray lineEnd = firstEnd > 0 && content[firstEnd - 1] == '\r' ? "\r\n" : "\n";
     QList<Edit> edits;
     QByteArray newLines;
     for (const QString& key : wanted.keys) {
@@ -289,7 +299,7 @@ std::optional<QByteArray> IniFileEditor::withValues(QByteArrayView content, cons
         if (found != file.definitions.cend())
             edits.append({found->textStart, found->textEnd, wanted.texts.value(key)});
         else
-            newLines += EscapedKey(key) + '=' + wanted.texts.value(key) + '\n';
+            newLines += EscapedKey(key) + '=' + wanted.texts.value(key) + lineEnd;
     }
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
 
@@ -328,9 +338,14 @@ std::optional<QByteArray> IniFileEditor::withValues(QByteArrayView content, cons
         if (file.generalEnd >= 0) {
             const bool atUnendedLastLine = file.generalEnd == content.size() && !content.isEmpty() &&
                                            content.back() != '\n' && content.back() != '\r';
-            places.append({file.generalEnd, atUnendedLastLine ? '\n' + newLines : newLines});
+            places.append({file.generalEnd, atUnendedLastLine ? lineEnd + newLines : newLines});
         }
-        places.append({file.bodyStart, "[General]\n" + newLines});
+        // A byte order mark at the very start marks the whole file: the new header comes after one. The line
+        // that followed the mark keeps its own, which QSettings takes off its key.
+        const QByteArray header = "[General]" + lineEnd + newLines;
+        places.append({file.bodyStart, file.bodyStart == 0 && content.startsWith(kByteOrderMark)
+                                           ? QByteArray(kByteOrderMark) + header
+                                           : header});
     }
     for (const auto& [insertAt, insertion] : places) {
         QByteArray result = build(insertAt, insertion);

@@ -31,6 +31,15 @@ MessageBoxes::Answer MessageBoxes::show(QWidget* parent, Kind kind, const QStrin
         box.exec();
         return box.clickedButton() == yes ? Answer::Yes : Answer::No;
     }
+    case Kind::StandardErrorOrQuit: {
+        box.setIcon(QMessageBox::Critical);
+        QPushButton* ok = box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
+        QPushButton* quit = box.addButton(QObject::tr("&Quit without saving"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+        return box.clickedButton() == quit ? Answer::Quit : Answer::Ok;
+    }
     case Kind::Information:
         box.setIcon(QMessageBox::Information);
         break;
@@ -61,6 +70,11 @@ void MessageBoxes::information(QWidget* parent, const QString& text)
 void MessageBoxes::standardError(QWidget* parent, const QString& text)
 {
     show(parent, Kind::StandardError, ApplicationTitle::get(), text);
+}
+
+MessageBoxes::Answer MessageBoxes::standardErrorOrQuit(QWidget* parent, const QString& text)
+{
+    return show(parent, Kind::StandardErrorOrQuit, ApplicationTitle::get(), text);
 }
 
 std::optional<QString> MessageBoxes::inputBox(QWidget* parent, const QString& caption, const QString& prompt,

@@ -13,8 +13,8 @@ namespace orvana {
 // from a queue of prepared answers and records what it was asked, as KeePassXC's MessageBox does.
 class MessageBoxes {
 public:
-    enum class Kind { Error, Warning, Information, StandardError, Input };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Kind { Error, Warning, Information, StandardError, StandardErrorOrQuit, Input };
+    enum class Answer { Ok, Yes, No, Cancel, Quit };
 
     MessageBoxes() = default;
     virtual ~MessageBoxes() = default;
@@ -29,6 +29,9 @@ public:
     void information(QWidget* parent, const QString& text);
     // The application's title as caption, error icon, "OK"; the text is shown as given.
     void standardError(QWidget* parent, const QString& text);
+    // The standard error box with a second button, "&Quit without saving", for a failure that would otherwise
+    // keep the user from leaving: Answer::Ok (the default button, and Escape) or Answer::Quit.
+    Answer standardErrorOrQuit(QWidget* parent, const QString& text);
 
     // The text input box: OK is the default button, Escape cancels; centred on the screen and transient for
     // parent's window. Cancel gives nullopt; a text is never longer than maxLength.

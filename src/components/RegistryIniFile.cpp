@@ -12,15 +12,19 @@
 #include <QSettings>
 
 #ifndef Q_OS_WIN
-#include <QSaveFile>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <optional>
 #endif
 
@@ -29,9 +33,6 @@ namespace orvana {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "orvana.settings")
-
-// How old a copy left by an interrupted write must be before the next write removes it.
-constexpr qint64 kStaleCopySeconds = 120;
 
 // Data that are not text but hold nothing read as an empty text, as an empty registry value of another
 // type does.
@@ -51,12 +52,41 @@ bool IsEmptyData(const QVariant& value)
     }
 }
 
-OrvanaError SetDataFailure(const QString& name)
+OrvanaError SetDataFailure(const QString& name, const QString& detail = QString())
 {
-    return OrvanaError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    return OrvanaError(QStringLiteral("Failed to set data for '%1'").arg(name), detail);
 }
 
 #ifndef Q_OS_WIN
+
+// What the system said about a failed call, in the words it gives the user.
+QString SystemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+QString NotRegularReason()
+{
+    return QStringLiteral("Not a regular file");
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 // A section path that holds anything but a regular file (or a link to one) is never opened: a named pipe
 // would keep the program waiting for a writer that never comes.
@@ -66,128 +96,237 @@ bool IsRegularOrMissing(const QString& path)
     return !info.exists() || info.isFile();
 }
 
-// The whole file, read without ever waiting on it; nothing for anything but a readable regular file.
-std::optional<QByteArray> ReadRegularFile(const QString& path)
+// The whole file, read without ever waiting on it; nothing (and why in reason) for anything but a readable
+// regular file.
+std::optional<QByteArray> ReadRegularFile(const QString& path, QString* reason = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    };
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        return fail(SystemReason(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(SystemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(NotRegularReason());
+    QByteArray content;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t size = ::read(fd.get(), buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0)
+            return fail(SystemReason(errno));
+        if (size == 0)
+            return content;
+        content.append(buffer, size);
+    }
 }
 
-// Whether QSettings itself reads each value (the last of a key) from the file's bytes, as the next start
-// will: the judge of what the editor wrote is not the editor's own scanner. The bytes are read from a copy
-// of their own, under a new name, because QSettings serves a file it has read before from memory as long
-// as its size and time look unchanged.
-bool ReadByQSettingsAs(const QByteArray& content, const RegistryIniFile::Values& values)
+// All of data at offset, across short writes; false with errno set otherwise.
+bool WriteAll(int fd, QByteArrayView data, off_t offset)
 {
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/orvana-settings-check-XXXXXX.conf"));
-    if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) {
-        qCWarning(lcSettings).noquote() << "The settings just written cannot be checked: no copy in" << QDir::tempPath()
-                                        << "-" << copy.errorString();
-        return false;
-    }
-    const QSettings settings(copy.fileName(), QSettings::IniFormat);
-    QHash<QString, QString> last;
-    for (const auto& [name, text] : values)
-        last.insert(name, text);
-    for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        const QVariant read = settings.value(it.key());
-        if (read.typeId() != QMetaType::QString || read.toString() != it.value())
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t size = ::pwrite(fd, data.data() + done, size_t(data.size() - done), offset + done);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0) {
+            if (size == 0)
+                errno = ENOSPC;
             return false;
+        }
+        done += size;
     }
     return true;
 }
 
+// Why QSettings would not read each value (the last of a key) from these bytes as meant, as the next start
+// will read them; nothing when it would. The judge of what the editor made is not the editor's own scanner.
+// The bytes are judged before they reach the settings file, so a check that cannot be made changes nothing.
+std::optional<QString> ReadBackFailure(const QByteArray& content, const RegistryIniFile::Values& values)
+{
+#ifdef Q_OS_LINUX
+    // A file in memory only: neither a full disk nor a $TMPDIR that cannot take a file stops the check.
+    const Descriptor fd(::memfd_create("orvana-settings-check", MFD_CLOEXEC));
+    if (!fd || !WriteAll(fd.get(), content, 0))
+        return SystemReason(errno);
+    // QSettings serves a file it has read before from memory as long as its name, size and time look unchanged:
+    // each check has a time of its own.
+    static std::atomic<qint64> s_checks{0};
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(++s_checks), 0}};
+    if (::futimens(fd.get(), times) != 0)
+        return SystemReason(errno);
+    const QString name = QStringLiteral("/proc/self/fd/%1").arg(fd.get());
+    if (!QFileInfo::exists(name))
+        return QStringLiteral("The settings cannot be checked: /proc is not mounted");
+#else
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/orvana-settings-check-XXXXXX.conf"));
+    if (!copy.open() || copy.write(content) != content.size() || !copy.flush())
+        return copy.errorString();
+    const QString name = copy.fileName();
+#endif
+    const QSettings settings(name, QSettings::IniFormat);
+    QHash<QString, QString> last;
+    for (const auto& [key, text] : values)
+        last.insert(key, text);
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        const QVariant read = settings.value(it.key());
+        if (read.typeId() != QMetaType::QString || read.toString() != it.value())
+            return QStringLiteral("The new content would not read back as written");
+    }
+    return std::nullopt;
+}
+
+// The file's bytes, replaced by content: written whole beside it and renamed over it, so that readers, other
+// copies of the program and a power cut find the old or the new file whole. A file this user may not write is
+// left as it is. Where no new file can be made beside it (a folder this user may not write in, or whose owner
+// the new file could not keep), the file is written in place, and put back as it was (current) where that fails.
+// Nothing, or why it was not replaced.
+std::optional<QString> ReplaceFile(const QString& path, const QByteArray& content, const QByteArray& current)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const Descriptor file(::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file)
+        return SystemReason(errno);
+    struct stat old {};
+    if (::fstat(file.get(), &old) != 0)
+        return SystemReason(errno);
+    if (!S_ISREG(old.st_mode))
+        return NotRegularReason();
+
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QByteArray tempName;
+    const auto replace = [&]() -> std::optional<int> {
+        if (!directory)
+            return errno;
+        int created = -1;
+#ifdef O_TMPFILE
+        // Without a name until it is complete: a program killed while writing leaves nothing behind.
+        created = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (created < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+            return errno;
+#endif
+        if (created < 0) {
+            tempName = native + ".new-XXXXXX";
+            created = ::mkostemp(tempName.data(), O_CLOEXEC);
+            if (created < 0) {
+                tempName.clear();
+                return errno;
+            }
+        }
+        const Descriptor temp(created);
+        const auto failed = [&] {
+            const int error = errno;
+            if (!tempName.isEmpty())
+                ::unlink(tempName.constData());
+            return error;
+        };
+        // The new file keeps the old one's mode and owner: a run as root must not take it from its user.
+        if (!WriteAll(temp.get(), content, 0) || ::fchmod(temp.get(), old.st_mode & 07777) != 0 ||
+            ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+             ::fchown(temp.get(), old.st_uid, old.st_gid) != 0) ||
+            ::fsync(temp.get()) != 0)
+            return failed();
+        if (tempName.isEmpty()) {
+            // Named only for the moment between the link and the rename.
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(temp.get());
+            for (int attempt = 0;; ++attempt) {
+                tempName =
+                    native + ".new-" +
+                    QByteArray::number(QRandomGenerator::global()->generate() & 0xffffff, 16).rightJustified(6, '0');
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, tempName.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    break;
+                if (errno != EEXIST || attempt == 100) {
+                    tempName.clear();
+                    return errno;
+                }
+            }
+        }
+        if (::rename(tempName.constData(), native.constData()) != 0)
+            return failed();
+        // The new name on the disk too, not only the new bytes.
+        if (::fsync(directory.get()) != 0)
+            qCWarning(lcSettings).noquote() << "The folder of" << path << "cannot be synced:" << SystemReason(errno);
+        return std::nullopt;
+    };
+    const std::optional<int> notReplaced = replace();
+    if (!notReplaced)
+        return std::nullopt;
+
+    qCInfo(lcSettings).noquote() << "The settings file" << path << "cannot be replaced:" << SystemReason(*notReplaced)
+                                 << "- written in place";
+    if (WriteAll(file.get(), content, 0) && ::ftruncate(file.get(), content.size()) == 0 && ::fsync(file.get()) == 0)
+        return std::nullopt;
+    const int error = errno;
+    // The old bytes fit where they stood.
+    if (!WriteAll(file.get(), current, 0) || ::ftruncate(file.get(), current.size()) != 0 || ::fsync(file.get()) != 0)
+        qCWarning(lcSettings).noquote() << "The settings file" << path
+                                        << "cannot be put back as it was:" << SystemReason(errno);
+    return SystemReason(error);
+}
+
 // A section file, changed by editing its bytes: QSettings would rewrite the whole file for every value,
-// and could not write every foreign line back unchanged. Nothing is locked: a new file renamed over the
-// old one, so readers and other copies of the program see the one or the other whole, and the copy that
-// exits last decides, as with the registry.
+// and could not write every foreign line back unchanged. Nothing is locked: the file is replaced whole, so
+// readers and other copies of the program see the one or the other whole, and the copy that exits last
+// decides, as with the registry.
 class SectionFile {
 public:
     explicit SectionFile(const QString& path)
         // A link stays a link: its target is changed.
         : m_path(QFileInfo(path).canonicalFilePath())
     {
-        if (m_path.isEmpty())
+        if (m_path.isEmpty()) {
+            m_openFailure = SystemReason(ENOENT);
             return;
-        m_original = ReadRegularFile(m_path);
+        }
+        m_original = ReadRegularFile(m_path, &m_openFailure);
+        if (m_original)
+            m_current = *m_original;
         const QFileInfo before(m_path);
         m_originalSize = before.size();
         m_originalTime = before.lastModified();
     }
 
     bool isOpen() const { return m_original.has_value(); }
+    // Where it stands, and why it could not be opened.
+    QString path() const { return m_path; }
+    QString openFailure() const { return m_openFailure; }
 
-    // The original file with the values set, on the disk and read back: true when QSettings reads every
-    // value there as meant. A failure leaves the file as it was before.
-    bool store(const RegistryIniFile::Values& values)
+    // The original file with the values set, on the disk and read back. Nothing when QSettings reads every
+    // value there as meant; otherwise why not, the file being as it was before.
+    std::optional<QString> store(const RegistryIniFile::Values& values)
     {
-        const std::optional<QByteArray> content = IniFileEditor::withValues(*m_original, values);
-        if (!content) {
-            qCWarning(lcSettings).noquote() << "The settings file" << m_path << "cannot be edited as it stands";
-            return false;
-        }
-        removeStaleCopies();
-        QSaveFile file(m_path);
-        // Unbuffered, so that a write the disk does not take fails here rather than unseen at the commit.
-        // Synced to the disk before it replaces the old file; on a failure the new file is dropped.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*content) != content->size() ||
-            !file.commit()) {
-            qCWarning(lcSettings).noquote()
-                << "The settings file" << m_path << "cannot be written:" << file.errorString();
-            return false;
-        }
-        keepTimeApart(content->size());
-        const std::optional<QByteArray> stored = ReadRegularFile(m_path);
-        if (!stored) {
-            qCWarning(lcSettings).noquote() << "The settings file" << m_path << "cannot be read back after writing";
-            return false;
-        }
-        if (!ReadByQSettingsAs(*stored, values)) {
-            qCWarning(lcSettings).noquote() << "The settings file" << m_path << "does not read back as written";
-            return false;
-        }
-        return true;
+        const std::optional<QString> failure = tryStore(values);
+        if (failure)
+            qCWarning(lcSettings).noquote() << "The settings file" << m_path << "cannot be written:" << *failure;
+        return failure;
     }
 
 private:
-    // The new file is written beside the old one as "<name>.XXXXXX" and renamed over it; a program killed in
-    // between leaves it behind. Such copies are removed at the next write once they are a few minutes old, so
-    // that another copy of the program in the middle of its own write keeps its file. A link of that name goes
-    // as a link; what it points to stays.
-    void removeStaleCopies() const
+    std::optional<QString> tryStore(const RegistryIniFile::Values& values)
     {
-        const QFileInfo settings(m_path);
-        const QString prefix = settings.fileName() + u'.';
-        const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleCopySeconds);
-        QDir folder = settings.absoluteDir();
-        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
-            const QString name = entry.fileName();
-            const QString suffix = name.mid(prefix.size());
-            const bool ownPattern =
-                name.startsWith(prefix) && suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-                    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-                });
-            // A link's time is its target's; a link to nothing counts as stale.
-            const QDateTime modified = entry.lastModified();
-            if (!ownPattern || entry.isDir() || (modified.isValid() && modified > staleBefore))
-                continue;
-            if (!folder.remove(entry.fileName()))
-                qCWarning(lcSettings).noquote()
-                    << "A copy left by an earlier write cannot be removed:" << entry.filePath();
-        }
+        const std::optional<QByteArray> content = IniFileEditor::withValues(*m_original, values);
+        if (!content)
+            return QStringLiteral("The file's lines leave no place where the values would be read");
+        if (std::optional<QString> failure = ReadBackFailure(*content, values))
+            return failure;
+        if (std::optional<QString> failure = ReplaceFile(m_path, *content, m_current))
+            return failure;
+        m_current = *content;
+        keepTimeApart(content->size());
+        QString reason;
+        const std::optional<QByteArray> stored = ReadRegularFile(m_path, &reason);
+        if (!stored)
+            return reason;
+        if (*stored != *content)
+            return QStringLiteral("The file does not hold what was written");
+        return std::nullopt;
     }
 
     // QSettings takes a file of the same size and time (to the millisecond) for the one it read before, and goes
@@ -207,6 +346,8 @@ private:
 
     QString m_path;
     std::optional<QByteArray> m_original;
+    QByteArray m_current; // what the file holds now
+    QString m_openFailure;
     qint64 m_originalSize = 0;
     QDateTime m_originalTime;
 };
@@ -244,6 +385,29 @@ QString RegistryIniFile::location(const QString& section) const
 #else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + m_organisation + u'/' +
            section + QStringLiteral(".conf");
+#endif
+}
+
+bool RegistryIniFile::hasSection(const QString& section) const
+{
+#ifdef Q_OS_WIN
+    return sections().contains(section);
+#else
+    return QFileInfo::exists(location(section));
+#endif
+}
+
+QStringList RegistryIniFile::sections() const
+{
+#ifdef Q_OS_WIN
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, m_organisation).childGroups();
+#else
+    const QString suffix = QStringLiteral(".conf");
+    QStringList names;
+    const QDir folder = QFileInfo(location(QStringLiteral("section"))).absoluteDir();
+    for (const QString& file : folder.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden))
+        names << file.chopped(suffix.size());
+    return names;
 #endif
 }
 
@@ -305,19 +469,20 @@ void RegistryIniFile::WriteStrings(const QString& section, const Values& values)
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw OrvanaError(QStringLiteral("Failed to create key %1").arg(section));
+            throw OrvanaError(QStringLiteral("Failed to create key %1").arg(section),
+                              path + QStringLiteral(": ") + file.errorString());
     }
     SectionFile file(path);
     if (!file.isOpen())
-        throw SetDataFailure(values.front().first);
+        throw SetDataFailure(values.front().first, path + QStringLiteral(": ") + file.openFailure());
     // All values as one change of the file where nothing fails.
-    if (file.store(values))
+    if (!file.store(values))
         return;
     // Something failed: value by value again, to find the first that cannot be stored and keep the
-    // ones before it.
+    // ones before it. Each step leaves the file whole, with or without its value.
     for (qsizetype count = 1; count <= values.size(); ++count) {
-        if (!file.store(values.first(count)))
-            throw SetDataFailure(values[count - 1].first);
+        if (const std::optional<QString> failure = file.store(values.first(count)))
+            throw SetDataFailure(values[count - 1].first, file.path() + QStringLiteral(": ") + *failure);
     }
 #endif
 }

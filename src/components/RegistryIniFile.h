@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -17,9 +18,11 @@ namespace orvana {
 //
 // Values are always written as text, so the store never holds numbers in the registry's number types.
 // Every write is on the disk and read back before it returns: values written before a failing one stay
-// written. A section file is changed in place, so whatever else it holds stays as it was. A section path
-// that holds anything but a regular file (a pipe, a folder) is an unreadable store, never opened.
-// Reads and writes that fail throw OrvanaError with the message the user sees.
+// written. A section file is edited, so whatever else it holds stays as it was, and replaced whole, keeping
+// its owner and mode; where its folder takes no new file, it is written in place. Files beside it are never
+// touched. A section path that holds anything but a regular file (a pipe, a folder) is an unreadable store,
+// never opened. Reads and writes that fail throw OrvanaError with the message the user sees and, for a write,
+// the file and the system's reason as its detail.
 class RegistryIniFile {
 public:
     using Values = QList<std::pair<QString, QString>>;
@@ -52,6 +55,9 @@ public:
 
     // Where a section lives: a file name, or the registry key on Windows.
     QString location(const QString& section) const;
+    // Whether the section is there, and the names of all sections of the organisation.
+    bool hasSection(const QString& section) const;
+    QStringList sections() const;
 
 private:
     // The stored text, or nullopt-like isNull() when the section or the value is missing.

@@ -20,10 +20,9 @@ namespace {
 
 constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 
-// The write end for the handler; -1 while no watcher exists.
+// The write end for the handler; -1 before the watcher exists.
 volatile sig_atomic_t g_writeEnd = -1;
 int g_readEnd = -1;
-std::array<struct sigaction, kSignals.size()> g_previous{};
 
 extern "C" void OnTerminationSignal(int signalNumber)
 {
@@ -51,19 +50,18 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &g_previous[i]);
+        ::sigaction(kSignals[i], &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    // The handler stays, and so does its write end, open until the process ends (so that its number is never
+    // another file's): with the read end gone the write fails and the signal is dropped. One more signal, which
+    // a logging-out desktop may well send, then cannot end the program as killed while it takes itself down.
+    // Unlike an ignored signal, a handler is not passed on to programs started later.
     delete m_notifier;
-    const int writeEnd = g_writeEnd;
-    g_writeEnd = -1;
-    ::close(writeEnd);
     ::close(g_readEnd);
     g_readEnd = -1;
 }

@@ -86,6 +86,8 @@ private slots:
     void holdsOnlyWhatQSettingsReads();
     void agreesWithQSettingsOnFilesWithByteOrderMarks();
     void leftoverOfAnInterruptedReplaceChangesNothing();
+    void layoutOfTheFileIsKept_data();
+    void layoutOfTheFileIsKept();
 };
 
 void TestIniFileEditor::valuesAreReadAsSetAndTheRestAsBefore_data()
@@ -233,7 +235,7 @@ void TestIniFileEditor::agreesWithQSettingsOnFilesWithByteOrderMarks()
 void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
 {
     // Killed between linking the new file and renaming it over the old one, a write leaves the whole new
-    // file beside the old one under a name of its own ("<file>.XXXXXX"). The old file is still the one read,
+    // file beside the old one under a name of its own ("<file>.new-XXXXXX"). The old file is still the one read,
     // and the next write edits it as if nothing had happened.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Orvana v2.73.conf"));
@@ -241,7 +243,8 @@ void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
     const IniFileEditor::Values interrupted{{"Left", "10"}, {"Top", "20"}};
     const std::optional<QByteArray> leftover = IniFileEditor::withValues(old, interrupted);
     QVERIFY(leftover);
-    for (const auto& [name, content] : {std::pair{path, old}, std::pair{path + QStringLiteral(".aB3xYz"), *leftover}}) {
+    for (const auto& [name, content] :
+         {std::pair{path, old}, std::pair{path + QStringLiteral(".new-aB3xYz"), *leftover}}) {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
@@ -264,6 +267,40 @@ void TestIniFileEditor::leftoverOfAnInterruptedReplaceChangesNothing()
     QCOMPARE(ReadByQSettings(*next), expected);
     // The mark before Top stays, and with it the one definition of Top.
     QCOMPARE(next->count(kMark), 2);
+}
+
+void TestIniFileEditor::layoutOfTheFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("edited"); // with Left 7 and Top 2
+    QTest::newRow("crlf lines stay crlf")
+        << QByteArrayLiteral("[General]\r\nLeft=1\r\n") << QByteArrayLiteral("[General]\r\nLeft=7\r\nTop=2\r\n");
+    QTest::newRow("crlf, unended last line")
+        << QByteArrayLiteral("[General]\r\nLeft=1") << QByteArrayLiteral("[General]\r\nLeft=7\r\nTop=2\r\n");
+    QTest::newRow("crlf, new header") << QByteArrayLiteral("[b]\r\ny=1\r\n")
+                                      << QByteArrayLiteral("[General]\r\nLeft=7\r\nTop=2\r\n[b]\r\ny=1\r\n");
+    QTest::newRow("blanks around a value") << QByteArrayLiteral("[General]\nLeft = 1 \nTop=\t5\t; note\n")
+                                           << QByteArrayLiteral("[General]\nLeft = 7 \nTop=\t2\t; note\n");
+    QTest::newRow("byte order mark stays first")
+        << QByteArrayLiteral("\xef\xbb\xbfx=1\n[b]\ny=1\n")
+        << QByteArrayLiteral("\xef\xbb\xbf[General]\nLeft=7\nTop=2\n\xef\xbb\xbfx=1\n[b]\ny=1\n");
+}
+
+// A file that a person or another program wrote keeps its look: its line ends, the blanks around a value, and a
+// byte order mark at its very start.
+void TestIniFileEditor::layoutOfTheFileIsKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, edited);
+    const IniFileEditor::Values values{{"Left", "7"}, {"Top", "2"}};
+    const std::optional<QByteArray> result = IniFileEditor::withValues(content, values);
+    QVERIFY(result);
+    QCOMPARE(*result, edited);
+    QVERIFY(IniFileEditor::holds(*result, values));
+    QMap<QString, QVariant> expected = ReadByQSettings(content);
+    for (const auto& [key, text] : values)
+        expected.insert(key, text);
+    QCOMPARE(ReadByQSettings(*result), expected);
 }
 
 QTEST_APPLESS_MAIN(TestIniFileEditor)

@@ -4,6 +4,7 @@ window's place and the picked day as the exit command does."""
 import datetime
 import os
 import signal
+import time
 import unittest
 
 from desktop import (MAIN_TITLE, SETTINGS_FILE, DesktopTestCase, close_by_window_manager, key, read_settings, run,
@@ -73,6 +74,33 @@ class EndingsSaveTheSettings(DesktopTestCase):
         close_by_window_manager(main)
         self.assertCleanExit(program, program.wait_exit())
         self.assertEqual(read_settings()["StayOnTop"], "0")
+
+    def test_signals_that_keep_coming_while_it_ends_change_nothing(self):
+        # A desktop that logs out may send SIGTERM again and again: one that lands while the program takes itself
+        # down must not end it as killed.
+        program = self.start()
+        program.wait_active(program.main_window())
+        while program.process.poll() is None:
+            try:
+                os.kill(program.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                break
+            time.sleep(0.002)
+        self.assertCleanExit(program, program.wait_exit())
+        self.assertEqual(read_settings()["StayOnTop"], "0")
+
+    def test_settings_that_cannot_be_saved_let_the_user_quit_without_saving(self):
+        program = self.start()
+        main = program.main_window()
+        program.wait_active(main)
+        os.makedirs(SETTINGS_FILE)
+        key("alt+x")
+        box = wait_until(lambda: [w for w in program.windows(MAIN_TITLE) if w != main], 10, "the error box")[0]
+        program.wait_active(box)
+        key("alt+q")
+        self.assertCleanExit(program, program.wait_exit())
+        self.assertTrue(os.path.isdir(SETTINGS_FILE))
+        self.assertIn("Failed to set data for 'Left'", program.stderr())
 
     def test_sigterm_that_cannot_save_still_ends_the_program_and_logs_why(self):
         program = self.start()

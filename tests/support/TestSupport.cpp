@@ -4,10 +4,16 @@
 #include "components/Clock.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace orvana::test {
 
@@ -35,6 +41,35 @@ QString UseTemporarySettingsFolder()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     return folder.path();
+}
+
+bool RunsAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+bool PassesUnprivileged(const char* testFunction)
+{
+    // The row of a data-driven test alone.
+    const QString tag = QTest::currentDataTag() ? u':' + QString::fromUtf8(QTest::currentDataTag()) : QString();
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    // The settings folder of this run belongs to root: the unprivileged run makes its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+               QCoreApplication::applicationFilePath(), QString::fromLatin1(testFunction)});
+    const bool finished = run.waitForFinished(120000);
+    const bool passed = finished && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    if (!passed)
+        qWarning().noquote() << "The run as nobody failed:" << run.errorString() << "\n" << run.readAll();
+    return passed;
 }
 
 QByteArray FileContent(const QString& path)

@@ -29,6 +29,13 @@ void ResetToday();
 // user's own; returns the folder. The settings file of a section is then <folder>/Quillmere/<section>.conf.
 QString UseTemporarySettingsFolder();
 
+// Whether the tests run as root, as CI runs them: permissions on files and folders do not stop root.
+bool RunsAsRoot();
+// Runs the test function (the current row of it) again, alone, in a process of its own as the unprivileged user nobody,
+// so that a file or folder without write permission stops it as it stops a user. True when that run passed; its output
+// is printed otherwise. For a test that checks permissions and finds itself running as root.
+bool PassesUnprivileged(const char* testFunction);
+
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString& path);
 

@@ -162,6 +162,12 @@ private slots:
     void controlCharactersOfASavedDateAreShown();
     void rightToLeftLocaleWritesAndReadsPlainDates();
     void failureMidwayKeepsEarlierValues();
+    void unwritableSettingsLetTheUserQuit_data();
+    void unwritableSettingsLetTheUserQuit();
+    void savedDateSurvivesALanguageChange_data();
+    void savedDateSurvivesALanguageChange();
+    void savedDateRewrittenByAnOlderCopyReadsAsDesigned();
+    void anUpdateTakesOverTheSettingsOfTheVersionBefore();
 };
 
 void TestSettingsStore::firstRunWritesAllFiveAsText()
@@ -209,8 +215,9 @@ void TestSettingsStore::storedFlagsAreKeptAndWrittenBack_data()
     QTest::newRow("out of the pair: kept, applied to nothing")
         << QByteArray("5") << QByteArray("2") << false << false << true << false << "5"
         << "2";
-    QTest::newRow("blank and sign") << QByteArray("  +1") << QByteArray(" -0") << true << true << true << true << "1"
-                                    << "0";
+    // The blanks before a value stay in the file, as the user left them.
+    QTest::newRow("blank and sign") << QByteArray("  +1") << QByteArray(" -0") << true << true << true << true << "  1"
+                                    << " 0";
 }
 
 void TestSettingsStore::storedFlagsAreKeptAndWrittenBack()
@@ -265,8 +272,10 @@ void TestSettingsStore::numberTypedValueIsReportedAndRepairedAtExit()
         QVERIFY(!caption->isHidden());
 
     ui.FileCLick->trigger();
-    const QMap<QString, QString> expected{
-        {"Left", "100"}, {"Top", "50"}, {"FI", "1"}, {"SaveDate", saved}, {"StayOnTop", "0"}};
+    // And beside SaveDate what lets this program read it back in its format.
+    const QMap<QString, QString> expected{{"Left", "100"},    {"Top", "50"},
+                                          {"FI", "1"},        {"SaveDate", saved},
+                                          {"StayOnTop", "0"}, {"SaveDateISO", "2024-11-02|" + saved}};
     QCOMPARE(storedLines(), expected);
 }
 
@@ -528,8 +537,9 @@ void TestSettingsStore::folderThatCannotBeMadeKeepsTheProgramOpen()
     QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardError);
-    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".");
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardErrorOrQuit);
+    QCOMPARE(boxes[0].text, "Failed to create key " ORVANA_PRODUCT_TITLE ".\n\n" + settingsFile() + ": " +
+                                qt_error_string(ENOTDIR) + ".");
     QVERIFY(form.isVisible());
     QVERIFY(!onTop(form));
     QVERIFY(QFileInfo(settingsFolder()).isFile());
@@ -625,7 +635,7 @@ void TestSettingsStore::notARegularFileIsAnUnreadableStore()
     alarm(0);
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, "Failed to set data for 'Left'");
+    QCOMPARE(boxes[0].text, "Failed to set data for 'Left'\n\n" + settingsFile() + ": Not a regular file.");
     QVERIFY(form.isVisible());
     QVERIFY(!QFileInfo(settingsFile()).isFile());
     QFile::remove(g_folder + "/pipe");
@@ -725,7 +735,8 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     QVERIFY(!ended);
     const QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, "Failed to set data for 'SaveDate'");
+    QCOMPARE(boxes[0].text,
+             "Failed to set data for 'SaveDate'\n\n" + settingsFile() + ": " + qt_error_string(EFBIG) + ".");
     QVERIFY(form.isVisible());
     const QMap<QString, QString> stored = storedLines();
     QCOMPARE(stored.value("Left"), "700");
@@ -737,6 +748,179 @@ void TestSettingsStore::failureMidwayKeepsEarlierValues()
     QCOMPARE(storedLines().value("Top"), "300");
     QCOMPARE(storedLines().value("SaveDate"), form.moduleState().savedDateText);
     QCOMPARE(storedLines().value("StayOnTop"), "0");
+}
+
+void TestSettingsStore::unwritableSettingsLetTheUserQuit_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // empty: the settings are written
+    QTest::newRow("read-only folder, writable file") << "folder" << QString();
+    QTest::newRow("read-only file") << "file" << qt_error_string(EACCES);
+    QTest::newRow("folder in the file's place") << "in place" << QStringLiteral("Not a regular file");
+}
+
+// Settings that cannot be written no longer keep the user in the program: the box names the file and the
+// system's reason and offers to quit without saving; OK keeps the program open as before.
+void TestSettingsStore::unwritableSettingsLetTheUserQuit()
+{
+    if (test::RunsAsRoot()) {
+        QVERIFY(test::PassesUnprivileged("unwritableSettingsLetTheUserQuit"));
+        return;
+    }
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QByteArray before = "[General]\nLeft=1\nTop=2\n";
+    storeRaw("Left=1\nTop=2\n");
+    TOrvanaForm form(fakes);
+    const test::OrvanaFormControls ui{form};
+    form.move(300, 200);
+    form.show();
+    const QByteArray folder = QFile::encodeName(settingsFolder());
+    const QByteArray file = QFile::encodeName(settingsFile());
+    if (fault == "folder") {
+        QCOMPARE(chmod(folder.constData(), 0555), 0);
+    } else if (fault == "file") {
+        QCOMPARE(chmod(file.constData(), 0444), 0);
+    } else {
+        QVERIFY(QFile::remove(settingsFile()));
+        QVERIFY(QDir().mkdir(settingsFile()));
+    }
+    const auto restore = qScopeGuard([&] {
+        chmod(folder.constData(), 0755);
+        chmod(file.constData(), 0644);
+        QDir().rmdir(settingsFile());
+    });
+
+    if (reason.isEmpty()) {
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+        QVERIFY(fakes.boxes().takeRequests().isEmpty());
+        QCOMPARE(storedLines().value("Left"), "300");
+        return;
+    }
+    const QString text = "Failed to set data for 'Left'\n\n" + settingsFile() + ": " + reason + ".";
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    QVERIFY(!endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QList<test::QueuedMessageBoxes::Request> boxes = fakes.boxes().takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].kind, MessageBoxes::Kind::StandardErrorOrQuit);
+    QCOMPARE(boxes[0].text, text);
+    QVERIFY(form.isVisible());
+
+    // The window manager's close asks the same, and the user leaves without saving.
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Quit);
+    QVERIFY(endsTheProgram([&] { form.close(); }));
+    boxes = fakes.boxes().takeRequests();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, text);
+    if (fault == "file")
+        QCOMPARE(test::FileContent(settingsFile()), before);
+}
+
+void TestSettingsStore::savedDateSurvivesALanguageChange_data()
+{
+    QTest::addColumn<QString>("writtenUnder");
+    QTest::addColumn<QString>("readUnder");
+    // Day and month both 12 or less: read swapped, two months off, without a word.
+    QTest::newRow("day first to month first") << "en_GB"
+                                              << "en_US";
+    QTest::newRow("dots to slashes, not a date there") << "de_DE"
+                                                       << "en_US";
+    QTest::newRow("month first to year first") << "en_US"
+                                               << "sv_SE";
+}
+
+// SaveDate stays in the short date format it was written in, for every copy that reads it as designed; this
+// program reads it back in that format whatever the user's language is now.
+void TestSettingsStore::savedDateSurvivesALanguageChange()
+{
+    QFETCH(QString, writtenUnder);
+    QFETCH(QString, readUnder);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const DateValue chosen = DateFromCivil(2024, 12, 10);
+    QLocale::setDefault(QLocale(writtenUnder));
+    {
+        TOrvanaForm form(fakes);
+        const test::OrvanaFormControls ui{form};
+        form.show();
+        ui.MCal->setDate(chosen);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(chosen)).center());
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    }
+    QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(chosen, QLocale(writtenUnder)));
+
+    QLocale::setDefault(QLocale(readUnder));
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok); // should a box come, the test goes on to fail
+    TOrvanaForm next(fakes);
+    const test::OrvanaFormControls ui{next};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    fakes.boxes().clear();
+    QCOMPARE(ui.MCal->Date(), chosen);
+    // Nothing chosen: written back as read, still in its first format.
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QCOMPARE(storedLines().value("SaveDate"), ShortDateText::write(chosen, QLocale(writtenUnder)));
+}
+
+// A copy that knows nothing of the format kept beside SaveDate (an older one, or another program) rewrites
+// SaveDate alone: what it wrote is read as designed, in the current format.
+void TestSettingsStore::savedDateRewrittenByAnOlderCopyReadsAsDesigned()
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const DateValue first = DateFromCivil(2024, 12, 10);
+    {
+        TOrvanaForm form(fakes);
+        const test::OrvanaFormControls ui{form};
+        form.show();
+        ui.MCal->setDate(first);
+        QTest::mouseClick(ui.MCal, Qt::LeftButton, {}, ui.MCal->dayRect(ToQDate(first)).center());
+        QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QByteArray content = test::FileContent(settingsFile());
+    content.replace("SaveDate=10/12/2024", "SaveDate=11/9/2024");
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    fakes.boxes().setNextAnswer(MessageBoxes::Answer::Ok);
+    TOrvanaForm next(fakes);
+    const test::OrvanaFormControls ui{next};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    fakes.boxes().clear();
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 11, 9));
+}
+
+// The section carries the version: after an update this version's is missing, and the settings of the newest
+// older version are taken over; that section stays as it was, and so does any newer one.
+void TestSettingsStore::anUpdateTakesOverTheSettingsOfTheVersionBefore()
+{
+    QDir().mkpath(settingsFolder());
+    const auto write = [](const QString& version, const QByteArray& content) {
+        QFile file(settingsFolder() + "/Orvana v" + version + ".conf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray before =
+        "[General]\nLeft=111\nTop=222\nFI=1\nSaveDate=" + ShortDateText::write(DateFromCivil(2024, 11, 2)).toUtf8() +
+        "\nStayOnTop=1\n";
+    write("0.10", before);
+    write("0.9", "[General]\nLeft=9\nTop=9\n");
+    write("99.0", "[General]\nLeft=99\nTop=99\n");
+
+    TOrvanaForm form(fakes);
+    const test::OrvanaFormControls ui{form};
+    QVERIFY(fakes.boxes().takeRequests().isEmpty());
+    QCOMPARE(form.pos(), QPoint(111, 222));
+    QVERIFY(ui.FlashingIcon1->isChecked());
+    QVERIFY(!ui.Stayontop1->isChecked());
+    QCOMPARE(ui.MCal->Date(), DateFromCivil(2024, 11, 2));
+
+    form.show();
+    QVERIFY(endsTheProgram([&] { ui.FileCLick->trigger(); }));
+    QCOMPARE(storedLines().value("Left"), "111");
+    QCOMPARE(storedLines().value("StayOnTop"), "1");
+    QCOMPARE(test::FileContent(settingsFolder() + "/Orvana v0.10.conf"), before);
 }
 
 QTEST_MAIN(TestSettingsStore)

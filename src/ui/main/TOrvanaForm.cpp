@@ -5,6 +5,7 @@
 #include "components/DateConversion.h"
 #include "components/ErrorBox.h"
 #include "components/FramePosition.h"
+#include "components/MessageBoxes.h"
 #include "components/ScreenSnap.h"
 #include "components/Services.h"
 #include "components/ShortDateText.h"
@@ -133,6 +134,7 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TOrvanaForm::onFocusWindowChanged);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOrvanaForm::onCommitDataRequest,
             Qt::DirectConnection);
+    qApp->installEventFilter(this);
 
     RunGuarded(m_services.boxes(), this, [this] { FormCreate(); });
     m_startDay = Clock::today();
@@ -225,12 +227,16 @@ void TOrvanaForm::FormCreate()
     }
 
     DateValue date = Clock::today();
-    if (!m_state.savedDateText.isEmpty()) {
+    if (m_state.savedDate) {
+        // Read in the format it was written in.
+        date = *m_state.savedDate;
+    } else if (!m_state.savedDateText.isEmpty()) {
         RunGuarded(m_services.boxes(), this, [this, &date] {
             const std::optional<DateValue> saved = ShortDateText::read(m_state.savedDateText, Clock::today());
             if (!saved)
                 throw OrvanaError(QStringLiteral("'%1' is not a valid date").arg(m_state.savedDateText));
             date = *saved;
+            m_state.savedDate = saved;
         });
     }
     m_ui->MCal->setDate(date);
@@ -291,6 +297,7 @@ void TOrvanaForm::PD2Change()
 void TOrvanaForm::McalDayChange()
 {
     m_state.savedDateText = ShortDateText::write(m_ui->MCal->Date());
+    m_state.savedDate = m_ui->MCal->Date();
     PD2Change();
 }
 
@@ -389,11 +396,11 @@ void TOrvanaForm::setStayOnTop(bool onTop)
 
 void TOrvanaForm::Exit1Click()
 {
-    // A failing write leaves the program open as it was; the user can try again.
-    if (const std::optional<QString> failure = writeSettingsOnce()) {
-        ShowStandardError(m_services.boxes(), this, *failure);
+    if (m_ending)
         return;
-    }
+    // A failing write leaves the program open as it was, unless the user chooses to leave without saving.
+    if (const std::optional<SaveFailure> failure = saveSettings(); failure && !quitsWithoutSaving(*failure))
+        return;
     quitProgram();
 }
 
@@ -405,19 +412,27 @@ void TOrvanaForm::closeEvent(QCloseEvent* event)
         return;
     }
     // Closed as the exit command ends the program: saved first, and left open when the settings cannot be.
-    if (const std::optional<QString> failure = writeSettingsOnce()) {
+    if (const std::optional<SaveFailure> failure = saveSettings(); failure && !quitsWithoutSaving(*failure)) {
         event->ignore();
-        ShowStandardError(m_services.boxes(), this, *failure);
         return;
     }
     event->accept();
     quitProgram();
 }
 
+bool TOrvanaForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit && !m_ending)
+        endOnRequest();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TOrvanaForm::endOnRequest()
 {
-    if (const std::optional<QString> failure = writeSettingsOnce())
-        qCWarning(lcSettings).noquote() << "The settings were not saved:" << StandardErrorText(*failure);
+    if (m_ending)
+        return;
+    if (const std::optional<SaveFailure> failure = saveSettings())
+        qCWarning(lcSettings).noquote() << "The settings were not saved:" << failure->text();
     quitProgram();
 }
 
@@ -429,27 +444,49 @@ void TOrvanaForm::quitProgram()
 
 void TOrvanaForm::onCommitDataRequest(QSessionManager& manager)
 {
-    // The session ends with the program still open: its settings are saved now, and the program is left to
-    // the session's end. A failure is shown only where the session manager lets the program talk to the user.
-    const std::optional<QString> failure = writeSettingsOnce();
+    // A checkpoint, or a logout that may yet be cancelled: the settings of this moment are saved for the session,
+    // and the run goes on. What changes later is saved when the run ends.
+    if (m_ending)
+        return;
+    const std::optional<SaveFailure> failure = saveSettings();
     if (!failure)
         return;
-    if (manager.allowsInteraction()) {
-        ShowStandardError(m_services.boxes(), this, *failure);
+    qCWarning(lcSettings).noquote() << "The settings were not saved:" << failure->text();
+    // The user hears of it only where the session manager lets the program show a box. Leaving without saving
+    // lets the logout go on; otherwise the session manager learns that the save failed, which also stops a logout
+    // that the user was asked about.
+    if (manager.allowsErrorInteraction() && quitsWithoutSaving(*failure)) {
         manager.release();
-    } else {
-        qCWarning(lcSettings).noquote() << "The settings were not saved:" << StandardErrorText(*failure);
+        quitProgram();
+        return;
+    }
+    manager.cancel();
+}
+
+std::optional<TOrvanaForm::SaveFailure> TOrvanaForm::saveSettings()
+{
+    try {
+        SettingsStore::write(*this, m_ui->MCal->Date(), m_state);
+        return std::nullopt;
+    } catch (const OrvanaError& error) {
+        return SaveFailure{error.message(), error.detail()};
+    } catch (const std::exception& error) {
+        return SaveFailure{QString::fromLocal8Bit(error.what()), QString()};
     }
 }
 
-std::optional<QString> TOrvanaForm::writeSettingsOnce()
+QString TOrvanaForm::SaveFailure::text() const
 {
-    if (m_settingsWritten)
-        return std::nullopt;
-    if (std::optional<QString> failure = FailureOf([&] { SettingsStore::write(*this, m_ui->MCal->Date(), m_state); }))
-        return failure;
-    m_settingsWritten = true;
-    return std::nullopt;
+    return detail.isEmpty() ? StandardErrorText(message)
+                            : StandardErrorText(message) + QStringLiteral("\n\n") + StandardErrorText(detail);
+}
+
+bool TOrvanaForm::quitsWithoutSaving(const SaveFailure& failure)
+{
+    if (m_services.boxes().standardErrorOrQuit(this, failure.text()) != MessageBoxes::Answer::Quit)
+        return false;
+    qCWarning(lcSettings).noquote() << "The user left without saving the settings:" << failure.text();
+    return true;
 }
 
 void TOrvanaForm::MinimiseClick()

@@ -53,13 +53,15 @@ public:
     // The state the handlers share, as it stands.
     const ModuleState& moduleState() const { return m_state; }
 
-    // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP): the settings are saved as the
-    // exit command saves them and the program ends. Nothing can be asked of the user who is not there: a
-    // failing write is logged, and the program ends all the same.
+    // A request from outside to end the program (SIGTERM, SIGINT, SIGHUP, the session's end): the settings are
+    // saved as the exit command saves them and the program ends. Nothing can be asked of the user who is not
+    // there: a failing write is logged, and the program ends all the same.
     void endOnRequest();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The application's quit request from outside the program (the session manager's Die): the session ends.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The window manager's close (its close box or key, a task bar's Close): the exit command.
     void closeEvent(QCloseEvent* event) override;
 
@@ -92,8 +94,15 @@ private:
     TForm1* form1();
     Tform_Message* formMessage();
 
-    // Writes the settings of this run unless they are written already; the failure's message otherwise.
-    std::optional<QString> writeSettingsOnce();
+    // Writes the settings as they stand now; what failed otherwise.
+    struct SaveFailure {
+        QString message;
+        QString detail; // the file and the system's reason
+        QString text() const;
+    };
+    std::optional<SaveFailure> saveSettings();
+    // The failure in the standard error box, with a way out: true when the user chose to quit without saving.
+    bool quitsWithoutSaving(const SaveFailure& failure);
     void onCommitDataRequest(QSessionManager& manager);
     // Ends the event loop, and with it the program, once the loop takes the request.
     void quitProgram();
@@ -117,8 +126,8 @@ private:
     QAction* N2 = nullptr;
     QList<QIcon> ImageList1;
 
-    // The settings are written once per run, by whichever way the program ends first.
-    bool m_settingsWritten = false;
+    // The program is ending: its settings are written, or it ends without them (the user chose so, or nobody
+    // was there to ask).
     bool m_ending = false;
     bool m_activatedOnce = false;
     QPointer<QWindow> m_lastFocusWindow;
