@@ -188,7 +188,8 @@ void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optio
         if (const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature))
             statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
     }
-    m_confirmed = statement && statement->fresh(QDateTime::currentSecsSinceEpoch(), NewestIssued);
+    const qint64 now = m_options.clock ? m_options.clock() : QDateTime::currentSecsSinceEpoch();
+    m_confirmed = statement && statement->fresh(now, NewestIssued);
     if (m_confirmed && statement->issued > NewestIssued) {
         NewestIssued = statement->issued;
         const Still still = current();
