@@ -8,7 +8,7 @@ packages=(
   qt6-qpa-plugins libqt6svg6 libgl-dev libx11-dev
   libsodium-dev libssl-dev minisign libbenchmark-dev libgtest-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool imagemagick poppler-utils trayer metacity icewm weston qt6-wayland libxcb1-dev
+  xvfb xauth xdotool imagemagick poppler-utils trayer metacity icewm kwin-x11 weston qt6-wayland libxcb1-dev
   openbox x11-utils xsel dbus at-spi2-core pulseaudio pulseaudio-utils python3-pyatspi gir1.2-atspi-2.0
   libsm-dev libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev clang-format

@@ -1,6 +1,7 @@
 #include "OrvanaConfig.h"
 #include "app/CommandLine.h"
 #include "app/DisplayPlatform.h"
+#include "app/SingleInstance.h"
 #include "components/Appearance.h"
 #include "components/ApplicationTitle.h"
 #include "components/Services.h"
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
         return *answered;
     if (const QString noDisplay = orvana::DisplayPlatform::missingDisplay(argc, argv); !noDisplay.isEmpty())
         return orvana::CommandLine::refuseStartWithoutDisplay(argc, argv, noDisplay);
+    // One copy per user: a later start brings the running one's window forward and ends.
+    orvana::SingleInstance instance;
+    if (!instance.isFirst())
+        return instance.bringFirstForward() ? 0 : 1;
     orvana::CommandLine::nameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
     std::optional<orvana::DisplayPlatform::OpeningGuard> opening(
@@ -39,6 +44,9 @@ int main(int argc, char* argv[])
     orvana::TOrvanaForm OrvanaForm(services);
     OrvanaForm.show();
     OrvanaForm.activateWindow();
+    QObject::connect(&instance, &orvana::SingleInstance::activationRequested, &OrvanaForm,
+                     [&OrvanaForm] { OrvanaForm.bringForward(); });
+    instance.listen(&OrvanaForm);
     // Ended from outside, the program saves what the exit command saves; the signal is taken on the event
     // loop, where the window and the settings can be used.
     orvana::TerminationSignals terminationSignals;

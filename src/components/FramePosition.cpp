@@ -1,7 +1,10 @@
 #include "components/FramePosition.h"
 
+#include "components/ScreenSnap.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,6 +52,27 @@ bool ReadsFrames()
     return X11Connection() != nullptr;
 }
 
+// The X server counts device pixels; Qt, with a scale factor (QT_SCALE_FACTOR, or a screen's 192 dpi), logical
+// ones. A screen keeps its origin in both (Qt scales its size only), and each point is scaled by its own screen's
+// factor about that origin, as Qt maps its windows.
+QRect ToLogicalPixels(const QRect& native, const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect area(candidate->geometry().topLeft(), candidate->geometry().size() * candidate->devicePixelRatio());
+        if (area.contains(native.topLeft())) {
+            screen = candidate;
+            break;
+        }
+    }
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    if (factor == 1.0)
+        return native;
+    const QPointF origin = screen->geometry().topLeft();
+    const QPointF topLeft = (QPointF(native.topLeft()) - origin) / factor + origin;
+    return QRect(topLeft.toPoint(), (QSizeF(native.size()) / factor).toSize());
+}
+
 // The window manager's frame window: the ancestor of window that is a child of the root.
 std::optional<QRect> AncestorFrame(xcb_connection_t* connection, xcb_window_t window)
 {
@@ -72,6 +96,15 @@ bool ReadsFrames()
     return false;
 }
 #endif
+
+// Where a frame of this size at position stands wholly on a screen's work area.
+QPoint OnScreen(const QPoint& position, const QSize& frameSize)
+{
+    QList<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        workAreas.append(screen->availableGeometry());
+    return ScreenSnap::keptOnScreen(QRect(position, frameSize), workAreas);
+}
 
 // Keeps, for one top-level window, the place its frame's corner belongs at, and sees that each showing puts it
 // there. Before mapping, the window manager is asked to put the frame's corner at that place (north-west
@@ -132,7 +165,11 @@ public:
             }
         } else if (watched == handle) {
             if (event->type() == QEvent::Show) {
-                // Sent by the native window just before it is mapped, after the widget has set its geometry.
+                // Sent by the native window just before it is mapped, after the widget has set its geometry. A
+                // stored place from a larger screen, or the designed one on a small screen, is brought onto the
+                // screen; the frame's border is not known yet, so this is checked again once it is.
+                if (m_placing)
+                    m_target = OnScreen(m_target, m_window->frameGeometry().size());
                 handle->setFramePosition(m_target);
             } else if (event->type() == QEvent::Expose && m_placing && handle->isExposed()) {
                 placed();
@@ -151,6 +188,8 @@ private:
     void placed()
     {
         const std::optional<QRect> frame = WindowSystemFrame(m_window);
+        if (frame)
+            m_target = OnScreen(m_target, frame->size());
         if (!frame || frame->topLeft() == m_target) {
             m_placing = false;
             return;
@@ -165,11 +204,19 @@ private:
         // Without X11 there is only Qt's word for it.
         const QRect frame = WindowSystemFrame(m_window).value_or(m_window->frameGeometry());
         if (m_placing) {
-            // Before the window is exposed the frame is still on its way; after the one correction the window
-            // manager's answer stands, even where it kept the window elsewhere (off the work area, say). The
-            // wrong place itself, reported late, is no answer: a busy window manager moves the window later.
-            if (frame.topLeft() != m_target && (!m_corrected || frame.topLeft() == m_misplaced))
+            // Before the window is exposed the frame is still on its way (its border may not even be known yet:
+            // the place is checked against the screen once it is); after the one correction the window manager's
+            // answer stands, even where it kept the window elsewhere (off the work area, say). The wrong place
+            // itself, reported late, is no answer: a busy window manager moves the window later.
+            if (!m_corrected) {
+                if (!m_window->windowHandle()->isExposed())
+                    return;
+                m_target = OnScreen(m_target, frame.size());
+                if (frame.topLeft() != m_target)
+                    return;
+            } else if (frame.topLeft() == m_misplaced && frame.topLeft() != m_target) {
                 return;
+            }
             m_placing = false;
         }
         m_target = frame.topLeft();
@@ -227,9 +274,10 @@ std::optional<QRect> WindowSystemFrame(const QWidget* window)
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
         const auto* sides = static_cast<const quint32*>(xcb_get_property_value(extents.get()));
         // Left, right, top, bottom.
-        return client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+        return ToLogicalPixels(client.adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3])), window);
     }
-    return AncestorFrame(connection, id);
+    const std::optional<QRect> frame = AncestorFrame(connection, id);
+    return frame ? std::optional(ToLogicalPixels(*frame, window)) : std::nullopt;
 #else
     Q_UNUSED(window);
     return std::nullopt;

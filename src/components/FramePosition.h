@@ -24,7 +24,8 @@ QPoint FramePosition(const QWidget* window);
 
 // The outer frame of a shown top-level window as the X server and the window manager have it: the client area
 // grown by the window manager's _NET_FRAME_EXTENTS, or the window manager's frame window where those are not
-// given. Nothing where the display is not X11 or the window is not on the screen.
+// given; in Qt's logical pixels, as every other place of a window the program handles. Nothing where the display is
+// not X11 or the window is not on the screen.
 std::optional<QRect> WindowSystemFrame(const QWidget* window);
 
 } // namespace orvana

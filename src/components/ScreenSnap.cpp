@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #if ORVANA_HAVE_XCB
@@ -71,6 +72,37 @@ QPoint ScreenSnap::snappedPosition(const QRect& frame, const QRect& workArea, in
     else if (near(top + height, areaBottom))
         position.setY(int(areaBottom - height));
     return position;
+}
+
+QPoint ScreenSnap::keptOnScreen(const QRect& frame, const QList<QRect>& workAreas)
+{
+    // In 64 bits, as above: a stored position may be any int.
+    const qint64 left = frame.x(), top = frame.y(), width = frame.width(), height = frame.height();
+    const auto overlap = [&](const QRect& area) {
+        const qint64 w = std::min(left + width, qint64(area.x()) + area.width()) - std::max(left, qint64(area.x()));
+        const qint64 h = std::min(top + height, qint64(area.y()) + area.height()) - std::max(top, qint64(area.y()));
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    const auto distance = [&](const QRect& area) {
+        const auto gap = [](qint64 from, qint64 size, qint64 areaFrom, qint64 areaSize) {
+            return std::max<qint64>({0, areaFrom - (from + size), from - (areaFrom + areaSize)});
+        };
+        return gap(left, width, area.x(), area.width()) + gap(top, height, area.y(), area.height());
+    };
+    const QRect* best = nullptr;
+    for (const QRect& area : workAreas) {
+        if (area.isEmpty())
+            continue;
+        if (!best || overlap(area) > overlap(*best) ||
+            (overlap(area) == overlap(*best) && distance(area) < distance(*best)))
+            best = &area;
+    }
+    if (!best)
+        return frame.topLeft();
+    const auto fitted = [](qint64 from, qint64 size, qint64 areaFrom, qint64 areaSize) {
+        return int(std::max(areaFrom, std::min(from, areaFrom + areaSize - size)));
+    };
+    return {fitted(left, width, best->x(), best->width()), fitted(top, height, best->y(), best->height())};
 }
 
 bool ScreenSnap::eventFilter(QObject* watched, QEvent* event)

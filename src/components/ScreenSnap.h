@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -23,6 +24,11 @@ public:
     // Where a window whose frame is frame ends up in workArea: each edge within distance of the work
     // area's matching edge moves onto it; the left and top edges win over the right and bottom ones.
     static QPoint snappedPosition(const QRect& frame, const QRect& workArea, int distance);
+
+    // Where a window whose frame is frame stands wholly on a screen: on the work area of the screen it overlaps
+    // most, or of the nearest one when it overlaps none, moved as little as it takes; a window larger than the
+    // area keeps its top-left corner (the title bar) on it. A frame that fits stays where it is.
+    static QPoint keptOnScreen(const QRect& frame, const QList<QRect>& workAreas);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "components/Clock.h"
 #include "components/DateConversion.h"
+#include "widgets/MonthCalendarAccessible.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -66,6 +67,7 @@ MonthCalendar::MonthCalendar(QWidget* parent)
     : QWidget(parent), m_titleFont(pixelFont(11, true)), m_dayFont(pixelFont(11, false)), m_monthMenu(new QMenu(this)),
       m_yearRepeat(new QTimer(this))
 {
+    MonthCalendarAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     // Every pixel is ours; the desktop palette never shows through.
@@ -188,6 +190,7 @@ void MonthCalendar::dateShown()
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+    MonthCalendarAccessible::notifyFocusedDay(this);
     update();
 }
 
@@ -589,6 +592,7 @@ void MonthCalendar::focusInEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusInEvent(event);
+    MonthCalendarAccessible::notifyFocusedDay(this);
 }
 
 void MonthCalendar::focusOutEvent(QFocusEvent* event)

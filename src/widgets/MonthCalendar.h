@@ -121,6 +121,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What assistive technology is shown of the parts, and what its actions do, are the calendar's own.
+    friend class MonthCalendarAccessible;
+    friend class CalendarPartAccessible;
+
     struct Areas;
     Areas areas() const;
     QDate firstShownDay() const;

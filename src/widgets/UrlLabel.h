@@ -8,6 +8,7 @@ namespace orvana {
 // A hyperlink label: a web link or a mail link that opens through the desktop's default program.
 // It starts in its font colour without underline, turns to the active colour and underlined under the mouse,
 // and to the inactive colour without any style once the mouse has left, so a visited link stays marked.
+// As links are, it is reached with Tab, opened with Enter or Space, and read out as a link.
 class UrlLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(LinkType linkType READ linkType WRITE setLinkType)
@@ -48,10 +49,17 @@ public:
     // allow as it stands is percent-encoded as UTF-8, and each line break of the body becomes CR LF.
     static QString mailtoLink(const QString& address, const QString& subject, const QString& body);
 
+    // What a click, Enter or Space does: hands the link to the desktop's default program.
+    void openLink();
+
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showState(const QColor& color, bool underline);

@@ -14,6 +14,8 @@ private slots:
     void snappedPosition_data();
     void snappedPosition();
     void aWindowLeftNearAnEdgeIsPulledOntoIt();
+    void keptOnScreen_data();
+    void keptOnScreen();
 };
 
 void TestScreenSnap::snappedPosition_data()
@@ -63,6 +65,37 @@ void TestScreenSnap::aWindowLeftNearAnEdgeIsPulledOntoIt()
     window.move(workArea.left() + 40, workArea.top() + 100);
     QTest::qWait(300);
     QCOMPARE(window.frameGeometry().left(), workArea.left() + 40);
+}
+
+void TestScreenSnap::keptOnScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("expected");
+    // Two screens side by side: 1280 x 1024 with a 24-pixel panel at the bottom, and 1024 x 768 right of it.
+    QTest::newRow("fits: unchanged") << QRect(300, 200, 514, 585) << QPoint(300, 200);
+    QTest::newRow("flush with the panel: unchanged") << QRect(766, 415, 514, 585) << QPoint(766, 415);
+    QTest::newRow("under the panel") << QRect(300, 800, 514, 585) << QPoint(300, 415);
+    QTest::newRow("past the left and top") << QRect(-600, -300, 514, 585) << QPoint(0, 0);
+    QTest::newRow("mostly on the second screen") << QRect(1200, 500, 514, 585) << QPoint(1280, 183);
+    QTest::newRow("straddling, mostly on the first") << QRect(1000, 100, 514, 585) << QPoint(766, 100);
+    QTest::newRow("off every screen: the nearest") << QRect(3000, 2000, 514, 585) << QPoint(1790, 183);
+    QTest::newRow("off every screen, left: the first") << QRect(-3000, 300, 514, 585) << QPoint(0, 300);
+    QTest::newRow("taller than the area: title bar on it") << QRect(300, 400, 514, 1200) << QPoint(300, 0);
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << QRect(kMin, kMin, 514, 585) << QPoint(0, 0);
+    QTest::newRow("largest int") << QRect(kMax - 514, kMax - 585, 514, 585) << QPoint(1790, 183);
+}
+
+void TestScreenSnap::keptOnScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, expected);
+    const QList<QRect> workAreas{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1024, 768)};
+    QCOMPARE(ScreenSnap::keptOnScreen(frame, workAreas), expected);
+    // What fits where it is put stays there.
+    QCOMPARE(ScreenSnap::keptOnScreen(QRect(expected, frame.size()), workAreas), expected);
+    QCOMPARE(ScreenSnap::keptOnScreen(frame, {}), frame.topLeft());
 }
 
 QTEST_MAIN(TestScreenSnap)

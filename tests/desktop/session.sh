@@ -3,8 +3,8 @@
 #   an X server (Xvfb, on a free display), a D-Bus session bus with the accessibility bus on it,
 #   a sound server (PulseAudio) whose only output is a null sink, a window manager and a notification area
 #   (trayer). The window manager is openbox unless ORVANA_DESKTOP_WM names another one the helpers know
-#   (metacity, icewm): window managers differ in where they put a frame and when they tell, so the position and
-#   tray tests run under more than one.
+#   (metacity, icewm, kwin_x11): window managers differ in where they put a frame and when they tell, so the
+#   position and tray tests run under more than one.
 # Everything lives in one temporary folder, which is also HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR, so the
 # programs started inside never see the real user's settings.
 #
@@ -90,6 +90,8 @@ export ORVANA_DESKTOP_WM=${ORVANA_DESKTOP_WM:-openbox}
 case $ORVANA_DESKTOP_WM in
   openbox) wm=(openbox --sm-disable) ;;
   metacity) wm=(metacity --sm-disable --replace) ;;
+  # KWin without compositing: Xvfb has no OpenGL to composite with.
+  kwin_x11) export KWIN_COMPOSE=N; wm=(kwin_x11 --replace) ;;
   icewm)
     mkdir -p "$HOME/.icewm"
     printf 'ShowTaskBar=0\n' >"$HOME/.icewm/preferences"

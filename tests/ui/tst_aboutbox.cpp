@@ -23,6 +23,7 @@ private slots:
     void textsFitTheirBoxes();
     void opensAtMainWindowWithSound();
     void fromTrayWhileHiddenMainStaysHidden();
+    void opensOnItsButtonAndTabsToTheLinks();
 };
 
 void TestAboutBox::design()
@@ -31,7 +32,10 @@ void TestAboutBox::design()
     const test::AboutBoxControls ui{box};
     QCOMPARE(box.windowTitle(), "About the Author and Program");
     QCOMPARE(box.size(), QSize(515, 566));
-    QVERIFY(!(box.windowFlags() & Qt::WindowCloseButtonHint));
+    // No minimise or maximise box; the close function stays (Qt adds the window menu to it), so that every
+    // window manager's close key (KWin's Alt+F4 too) closes it.
+    QVERIFY(!(box.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ui.Label5->text(), ORVANA_PRODUCT_TITLE);
     QCOMPARE(ui.StaticText8->text(), "This program was conceived in England");
     QCOMPARE(ui.LMDSpeedButton1->text(), "Return to Program");
@@ -138,6 +142,21 @@ void TestAboutBox::fromTrayWhileHiddenMainStaysHidden()
     QCOMPARE(shownAt, lastPlace);
     QCOMPARE(fakes.played(), QStringList{"sound2"});
     QVERIFY(hiddenAfter);
+}
+
+void TestAboutBox::opensOnItsButtonAndTabsToTheLinks()
+{
+    TAboutBox box;
+    const test::AboutBoxControls ui{box};
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::focusWidget(), ui.LMDSpeedButton1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.JDUrlLabel1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.JDUrlLabel2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui.LMDSpeedButton1);
 }
 
 QTEST_MAIN(TestAboutBox)

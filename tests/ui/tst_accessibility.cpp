@@ -1,3 +1,4 @@
+#include "components/Clock.h"
 #include "components/DateConversion.h"
 #include "support/TestServices.h"
 #include "support/TestSupport.h"
@@ -9,7 +10,10 @@
 #include "widgets/SvgPicture.h"
 
 #include <QAccessible>
+#include <QLabel>
+
 #include <QtTest>
+#include <algorithm>
 
 using namespace orvana;
 
@@ -58,7 +62,20 @@ private slots:
     void conceptionWindowByKeyboard();
     void calendarAnnouncesSelectedDate_data();
     void calendarAnnouncesSelectedDate();
+    void calendarPartsActAsClicksDo();
+    void resultsAreReadWithTheirCaptions_data();
+    void resultsAreReadWithTheirCaptions();
 };
+
+namespace {
+
+bool Related(QAccessibleInterface* face, QAccessible::Relation relation, QAccessibleInterface* other)
+{
+    const auto found = face->relations(relation);
+    return std::any_of(found.cbegin(), found.cend(), [&](const auto& pair) { return pair.first == other; });
+}
+
+} // namespace
 
 void TestAccessibility::namesOfButtonsAndPictures_data()
 {
@@ -197,6 +214,106 @@ void TestAccessibility::calendarAnnouncesSelectedDate()
         QCOMPARE(Face(ui.ConceptionDateStatic)->text(QAccessible::Name), "03 June 2010");
     else
         QCOMPARE(Face(ui1.con2)->text(QAccessible::Name), "Thursday 27 August 2009");
+}
+
+void TestAccessibility::calendarPartsActAsClicksDo()
+{
+    MonthCalendar calendar;
+    calendar.setMaxDate(DateFromCivil(2010, 5, 20));
+    calendar.setDate(DateFromCivil(2010, 5, 19));
+    QSignalSpy changes(&calendar, &MonthCalendar::OnDateChange);
+    QAccessibleInterface* face = Face(&calendar);
+    QVERIFY(face);
+
+    QAccessibleInterface* table = nullptr;
+    QMap<QString, QAccessibleInterface*> buttons;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* part = face->child(i);
+        QCOMPARE(part->parent(), face);
+        QCOMPARE(face->indexOfChild(part), i);
+        if (part->role() == QAccessible::Table)
+            table = part;
+        else if (part->role() == QAccessible::Button)
+            buttons.insert(part->text(QAccessible::Name), part);
+    }
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->text(QAccessible::Name), QLocale().standaloneMonthName(5) + " 2010");
+    const QList<QAccessibleInterface*> selected = table->tableInterface()->selectedCells();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->text(QAccessible::Name), QLocale().toString(QDate(2010, 5, 19), QLocale::LongFormat));
+    QCOMPARE(selected.first()->parent(), table);
+    QCOMPARE(selected.first()->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+             QLocale().dayName(Qt::Wednesday, QLocale::LongFormat));
+
+    // A day past the last date that may be picked is shown disabled and takes no press.
+    QAccessibleInterface* beyond = table->tableInterface()->cellAt(
+        selected.first()->tableCellInterface()->rowIndex(), selected.first()->tableCellInterface()->columnIndex() + 2);
+    QVERIFY(beyond->state().disabled);
+    beyond->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(changes.size(), 0);
+    // The day already selected, pressed, is picked again, as a click picks it.
+    selected.first()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(changes.size(), 1);
+    buttons.value("Previous year")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(calendar.selectedDate(), QDate(2009, 5, 19));
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(buttons.contains("Today: " + QLocale().toString(ToQDate(Clock::today()), QLocale::ShortFormat)));
+}
+
+void TestAccessibility::resultsAreReadWithTheirCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("conception") << "Label1"
+                                << "ConceptionDateStatic"
+                                << "When baby was probably conceived";
+    QTest::newRow("2nd trimester") << "Label2"
+                                   << "SecondTrimesterStatic"
+                                   << "Start of 2nd Trimester";
+    QTest::newRow("3rd trimester") << "StaticText1"
+                                   << "ThirdTrimesterStatic"
+                                   << "Start of 3rd Trimester";
+    QTest::newRow("arrival from") << "Label5"
+                                  << "BetweenDateFromStatic"
+                                  << "Most babies will probably arrive between these dates";
+    QTest::newRow("arrival to") << "Label5"
+                                << "BetweenDateToStatic"
+                                << "Most babies will probably arrive between these dates";
+    QTest::newRow("pregnant") << "Label6"
+                              << "HowManyWeeksStatic"
+                              << "How many weeks & days pregnant";
+    QTest::newRow("left") << "Label7"
+                          << "HowManyWeeksLeftStatic"
+                          << "How many weeks & days left";
+    QTest::newRow("delivery") << "Label8"
+                              << "ExpectedDateStatic"
+                              << "Expected DELIVERY DATE";
+    QTest::newRow("sign") << "Label9"
+                          << "BabySign"
+                          << "Your baby's astrological sign will be";
+}
+
+void TestAccessibility::resultsAreReadWithTheirCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, spoken);
+    TOrvanaForm form(fakes);
+    auto* captionLabel = form.findChild<QLabel*>(caption);
+    auto* valueLabel = form.findChild<QLabel*>(value);
+    QVERIFY(captionLabel && valueLabel);
+    QAccessibleInterface* captionFace = Face(captionLabel);
+    QAccessibleInterface* valueFace = Face(valueLabel);
+
+    QVERIFY(Related(valueFace, QAccessible::Label, captionFace));
+    QVERIFY(Related(captionFace, QAccessible::Labelled, valueFace));
+    QCOMPARE(captionFace->text(QAccessible::Name), spoken);
+    QCOMPARE(captionFace->role(), QAccessible::StaticText);
+    // On the screen the caption keeps its arrow.
+    QVERIFY(captionLabel->text().endsWith('>'));
+    QCOMPARE(valueFace->text(QAccessible::Name), valueLabel->text());
+    QVERIFY(!valueFace->text(QAccessible::Description).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -59,7 +59,10 @@ void TestHelpForm::designAndTexts()
     const test::HelpFormControls ui{form};
     QCOMPARE(form.windowTitle(), "Orvana Help");
     QCOMPARE(form.size(), QSize(512, 566));
-    QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
+    // No minimise or maximise box; the close function stays (Qt adds the window menu to it), so that every
+    // window manager's close key (KWin's Alt+F4 too) closes it.
+    QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ui.CloseButton->text(), "Return to Program");
 
     const QStringList captions{"1. How to use the program ", "2. Conception ",    "3. Boy or Girl", "4. The Embryo",

@@ -195,8 +195,10 @@ void TestOrvanaForm::designShowsCaptionsAndLimits()
     const test::OrvanaFormControls ui{form};
     QCOMPARE(form.centralWidget()->size(), QSize(512, 546));
     QVERIFY(form.windowTitle().startsWith(ORVANA_PRODUCT_TITLE " — "));
-    QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
+    // No minimise or maximise box; the close function stays, so that every window manager's close key (KWin's
+    // Alt+F4 too) ends the program as the exit command does.
+    QVERIFY(!(form.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ui.Label6->text(), "How many weeks & days pregnant ->");
     QCOMPARE(ui.PrintResultsButton->text(), "&Print the Results");
     QCOMPARE(ui.LMDSpeedButton1->text(), "&Conception Date");
@@ -280,7 +282,9 @@ void TestOrvanaForm::resultsReachScreenReaders()
     QCOMPARE(sign->text(QAccessible::Name), "Libra");
     QVERIFY(!sign->text(QAccessible::Description).isEmpty());
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(ui.Label8);
-    QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE ->");
+    // Read without the arrow, which stays on the screen.
+    QCOMPARE(caption->text(QAccessible::Name), "Expected DELIVERY DATE");
+    QCOMPARE(ui.Label8->text(), "Expected DELIVERY DATE ->");
 }
 
 void TestOrvanaForm::otherWindowsMadeOnFirstOpening()

@@ -1,8 +1,10 @@
 #include "support/TestSupport.h"
 #include "widgets/UrlLabel.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -54,6 +56,9 @@ private slots:
     void mailtoLink_data();
     void mailtoLink();
     void clickOpensTheLink();
+    void keyboardReachesAndOpensTheLink_data();
+    void keyboardReachesAndOpensTheLink();
+    void screenReaderSeesALinkItCanPress();
 
 private:
     OpenedUrls m_opened;
@@ -177,6 +182,58 @@ void TestUrlLabel::clickOpensTheLink()
     QTest::mouseClick(&mail, Qt::LeftButton);
     QCOMPARE(opened.urls.size(), 2);
     QCOMPARE(QString::fromLatin1(opened.urls.last().toEncoded()), mail.linkText());
+}
+
+void TestUrlLabel::keyboardReachesAndOpensTheLink_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+}
+
+void TestUrlLabel::keyboardReachesAndOpensTheLink()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
+
+    QWidget parent;
+    QLineEdit before(&parent);
+    UrlLabel web(&parent);
+    web.setUrl(QStringLiteral("www.quillmere.example"));
+    web.setText(web.url());
+    web.setGeometry(0, 30, 200, 20);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowActive(&parent));
+    before.setFocus();
+    QTest::keyClick(&before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &web);
+
+    QTest::keyClick(&web, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_opened.urls, opens ? QList<QUrl>{QUrl(QStringLiteral("http://www.quillmere.example"))} : QList<QUrl>{});
+}
+
+void TestUrlLabel::screenReaderSeesALinkItCanPress()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_opened, "open");
+    UrlLabel mail;
+    mail.setLinkType(UrlLabel::LinkType::Mail);
+    mail.setUrl(QStringLiteral("support@quillmere.example"));
+    mail.setText(mail.url());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&mail);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Link);
+    QCOMPARE(face->text(QAccessible::Name), "support@quillmere.example");
+    QVERIFY(face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(QString::fromLatin1(m_opened.urls.first().toEncoded()), mail.linkText());
 }
 
 QTEST_MAIN(TestUrlLabel)

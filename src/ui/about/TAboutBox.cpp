@@ -28,7 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->setupUi(this);
     SetDesignedWindowFont(this);
     setWindowIcon(ProgramIcon());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(515, 566);
@@ -40,6 +40,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     m_ui->JDUrlLabel2->setUrl(QStringLiteral(ORVANA_MAKER_HOST));
     m_ui->JDUrlLabel2->setText(QStringLiteral(ORVANA_MAKER_HOST));
     fitAddresses();
+
+    // The window opens with its return button in focus, so that Space still closes it; Tab goes on to the links.
+    setTabOrder(m_ui->LMDSpeedButton1, m_ui->JDUrlLabel1);
+    setTabOrder(m_ui->JDUrlLabel1, m_ui->JDUrlLabel2);
+    m_ui->LMDSpeedButton1->setFocus();
 
     connect(m_ui->LMDSpeedButton1, &QAbstractButton::clicked, this, [this] { LMDSpeedButton1Click(); });
 }

@@ -17,7 +17,7 @@ TForm1::TForm1(DateValue startDay, QWidget* parent)
 {
     m_ui->setupUi(this);
     SetDesignedWindowFont(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(512, 566);
     // The conception date must stay a representable date.
     m_ui->MCal2->setMinDate(kMinDateValue + kConceptionToDelivery);

@@ -27,7 +27,7 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
 {
     m_ui->setupUi(this);
     SetDesignedWindowFont(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Only Exit ends the program: closing this window must not, even while the main window is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(512, 566);

@@ -17,8 +17,10 @@
 #include "ui/update/Tform_Message.h"
 #include "ui/update/UpdateCheck.h"
 #include "ui_TOrvanaForm.h"
+#include "widgets/CaptionedValueAccessible.h"
 #include "widgets/CyclingTrayIcon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QWindow>
@@ -80,7 +83,8 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
         button->setGlyph(DrawnSvgIcon(QStringLiteral(":/pictures/%1.svg").arg(name),
                                       QStringLiteral(":/pictures/drawn/%1.argb").arg(name), button->glyphSize()));
     // No border icons: no window menu, no minimise, maximise or close box; a fixed single border.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Snapping before the frame's keeper: Qt asks the filter installed last first, so at each showing the keeper
     // has set the place it is about to give the window before the snapping takes that place as the program's own,
@@ -88,6 +92,8 @@ TOrvanaForm::TOrvanaForm(Services& services, QWidget* parent)
     // not mapped yet stands.
     new ScreenSnap(this);
     MoveFrameTo(this, QPoint(620, 195));
+
+    relateCaptions();
 
     // The last day of the arrival window, the furthest result, must stay a representable date.
     m_ui->MCal->setMaxDate(kMaxDateValue - kArrivalToOffset);
@@ -196,6 +202,26 @@ void TOrvanaForm::applyDesignedLook()
     }
     for (QWidget* filled : std::initializer_list<QWidget*>{m_ui->centralwidget, m_ui->Panel2, m_ui->Panel1})
         filled->setAutoFillBackground(true);
+}
+
+// A screen reader reads each result with its caption, and the caption without its arrow, which is drawn in
+// dashes and would be read out as such; the text on the screen stays as it is.
+void TOrvanaForm::relateCaptions()
+{
+    const std::pair<QLabel*, QLabel*> captioned[] = {{m_ui->Label1, m_ui->ConceptionDateStatic},
+                                                     {m_ui->Label2, m_ui->SecondTrimesterStatic},
+                                                     {m_ui->StaticText1, m_ui->ThirdTrimesterStatic},
+                                                     {m_ui->Label5, m_ui->BetweenDateFromStatic},
+                                                     {m_ui->Label5, m_ui->BetweenDateToStatic},
+                                                     {m_ui->Label6, m_ui->HowManyWeeksStatic},
+                                                     {m_ui->Label7, m_ui->HowManyWeeksLeftStatic},
+                                                     {m_ui->Label8, m_ui->ExpectedDateStatic},
+                                                     {m_ui->Label9, m_ui->BabySign}};
+    static const QRegularExpression arrow(QStringLiteral("\\s*-+>?\\s*$"));
+    for (const auto& [caption, value] : captioned) {
+        CaptionedValueAccessible::relate(caption, value);
+        caption->setAccessibleName(QString(caption->text()).remove(arrow).simplified());
+    }
 }
 
 TOrvanaForm::~TOrvanaForm() = default;
@@ -506,6 +532,23 @@ void TOrvanaForm::Restore1Click()
 {
     TrayIcon1->setIconVisible(false);
     TrayIcon1->ShowMainWindow();
+}
+
+void TOrvanaForm::bringForward()
+{
+    // A window the user is answering (about, help, a message) comes forward in its place, as it stands.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    if (!isVisible()) {
+        Restore1Click();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void TOrvanaForm::TrayIcon1Click()

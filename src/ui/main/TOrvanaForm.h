@@ -58,6 +58,10 @@ public:
     // there: a failing write is logged, and the program ends all the same.
     void endOnRequest();
 
+    // The program started again: the window comes back from the tray or from behind others, with a modal
+    // window open over it in front.
+    void bringForward();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // The application's quit request from outside the program (the session manager's Die): the session ends.
@@ -108,6 +112,7 @@ private:
     void quitProgram();
 
     void applyDesignedLook();
+    void relateCaptions();
     void onFocusWindowChanged(QWindow* focusWindow);
     void computeAndShow(bool withSign);
     // The sign alone, for a window shown before any activation; no other field changes and no sound plays.
