@@ -152,6 +152,15 @@ int main(int argc, char** argv)
         qCritical("No CUPS server could be started:\n%s", qPrintable(server->errorLog()));
         return 1;
     }
+    // An office's server: the dialog lists every queue, and the lookup must not slow down with them.
+    const int queues = qEnvironmentVariableIntValue("ORVANA_BENCH_QUEUES");
+    for (int i = 1; i < queues; ++i) {
+        const QString name = QStringLiteral("queue%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (!server->addFileQueue(name, server->folder() + QLatin1Char('/') + name + QStringLiteral(".pdf"))) {
+            qCritical("The queue %s could not be added:\n%s", qPrintable(name), qPrintable(server->errorLog()));
+            return 1;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

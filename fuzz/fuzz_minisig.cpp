@@ -103,6 +103,8 @@ int signedComment(QByteArrayView input, bool prehashed)
     }
     if (!good)
         return 0;
+    // The comment alone, as it is read before the content comes, is the same.
+    check(verifier.vouchedComment(signature) == verified);
     WebUpdatePageValues offer;
     offer.ProductName = QStringLiteral("Orvana");
     offer.Version = QStringLiteral("2.74");
@@ -128,12 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);
     const bool good = verifier.verify(buffer, text);
-    if (good && !signature)
-        std::abort(); // nothing unparsable may verify
+    if ((good || verifier.vouchedComment(text)) && !signature)
+        std::abort(); // nothing unparsable may verify, nor vouch for its comment
 
     // A statement read from anything names the product asked for and ends after it begins.
     const auto statement = OfferStatement::parse(text.toByteArray(), "Orvana");
-    if (statement && (statement->issued < 0 || statement->expires <= statement->issued))
+    if (statement && (statement->issued < 0 || statement->expires <= statement->issued ||
+                      statement->expires - statement->issued > OfferStatement::kMaxValidSeconds))
         std::abort();
     return 0;
 }

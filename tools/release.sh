@@ -21,18 +21,21 @@
 #              before anything is packaged; a failing test stops the release
 # --also-trust a minisign public key file whose key the release trusts beside SECRET_KEY's: the next key, and
 #              the offline backup key. May be given more than once.
-# --valid-days how long installed copies believe the page's statement (default 30); re-sign it before then
+# --valid-days how long installed copies believe the page's statement: 1 to 7 days (default 1); re-sign it
+#              daily with --refresh
 # --refresh    signs OUT_DIR's update page again, issued now: the page stays as it is, only its .minisig is
 #              replaced (upload that file)
 set -euo pipefail
 
 usage() {
-    sed -n '7,26p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '7,27p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
 product=Orvana
-valid_days=30
+# As short as a TUF timestamp's: a replayed page holds a copy back from a fix for no longer than this. Installed
+# copies refuse a statement that holds longer than a week.
+valid_days=1
 
 # The page's statement: for which product it speaks, when it was issued and until when installed copies believe
 # it. Written beside the page under a name of its own first, so that a web server never serves half of it.
@@ -46,7 +49,7 @@ sign_page() { # page file
     echo "$1.minisig: issued $(date -u -d "@$issued" '+%Y-%m-%d %H:%M UTC'), expires $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC')"
 }
 check_days() {
-    [[ $valid_days =~ ^[1-9][0-9]{0,3}$ ]] || { echo "release.sh: --valid-days takes a whole number of days, 1 to 9999" >&2; exit 2; }
+    [[ $valid_days =~ ^[1-7]$ ]] || { echo "release.sh: --valid-days takes a whole number of days, 1 to 7: installed copies refuse a statement that holds longer" >&2; exit 2; }
 }
 
 if [ "${1:-}" = --refresh ]; then
@@ -133,12 +136,13 @@ trap 'rm -rf "$work"' EXIT
 minisign -R -s "$secret_key" -p "$work/key.pub" >/dev/null
 public_key=$(tail -n 1 "$work/key.pub")
 
-# The build, with the address and key the installed program will check with.
+# The build, with the address and key the installed program will check with, and the time it is made: no page
+# statement issued before it can be fresher than the one signed below.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DORVANA_VERSION="$version" -DORVANA_UPDATE_URL="${page_url#http://}" -DORVANA_UPDATE_PUBLIC_KEY="$public_key" \
-    -DORVANA_UPDATE_TRUSTED_KEYS="${trusted_keys[*]}" \
+    -DORVANA_UPDATE_TRUSTED_KEYS="${trusted_keys[*]}" -DORVANA_RELEASED="$(date +%s)" \
     -DORVANA_BUILD_TESTS=$run_tests -DORVANA_E2E_TESTS=OFF -DORVANA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
 # The suite at this version, in the tree that is packaged. The end-to-end update test stays out: it runs
@@ -152,11 +156,12 @@ fi
 deb=$(cd "$work/cpack" && ls orvana_"$version"_*.deb)
 
 # Signed for exactly what the page offers, and as what: the update check compares the trusted comment with the
-# page and starts only an installer of this product.
+# page and starts only an installer of this product. The length bounds the download (and the root helper's copy)
+# before a byte of the file is taken.
 sign() { # file, kind, client-side name, run parameters
     minisign -S -s "$secret_key" -m "$1" -x "$1.minisig" \
-        -t "$(printf 'product:%s\tkind:%s\tversion:%s\tfile:%s\tparams:%s' "$product" "$2" "$version" "$3" "$4")" \
-        >/dev/null
+        -t "$(printf 'product:%s\tkind:%s\tversion:%s\tfile:%s\tparams:%s\tsize:%s' "$product" "$2" "$version" "$3" "$4" \
+            "$(stat -c %s "$1")")" >/dev/null
 }
 # The package is signed before it goes into the installer: the system's root helper installs it only with its
 # signature.
@@ -177,6 +182,9 @@ sign "$work/$installer" installer "$installer" "$run_parameters"
 page_name=${page_url##*/}
 base=${page_url%/*}
 base=${base#http://}
+# Addresses on the page carry no port: the program asks the port of its own page's address for everything.
+host=${base%%/*}
+[[ $host =~ ^(.*[^:]):[0-9]+$ && $host != *']' ]] && base=${BASH_REMATCH[1]}${base#"$host"}
 mkdir -p "$out"
 cp "$work/$installer" "$work/$installer.minisig" "$work/cpack/$deb" "$work/cpack/$deb.minisig" "$out/"
 cat >"$out/$page_name" <<PAGE

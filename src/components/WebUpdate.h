@@ -62,13 +62,17 @@ struct WebUpdateInfoCaption {
 // What the component is built with. The program passes its build-time values; tests pass their own
 // server's port, a temporary target folder, their own key and short limits.
 struct WebUpdateOptions {
-    QString updatePageUrl;                         // becomes ProductInfo.URL
+    // Becomes ProductInfo.URL; a port written in it (HOST:PORT/PATH) is taken out and becomes HTTPPort.
+    QString updatePageUrl;
     quint16 httpPort = 80;                         // becomes HTTPPort
     QString targetFolder = QStringLiteral("c:\\"); // becomes TargetFolder
     // The maker's minisign public keys, each the base64 line of a minisign .pub file: a signature counts when the
     // key it names is one of these. The key releases are signed with now, and the next one or an offline backup,
     // so that a lost or stolen key can be replaced. None: no page is confirmed and nothing is ever started.
     QStringList publicKeys;
+    // When this copy was released (seconds since 1970): nothing issued before can be fresher than what it was
+    // released with, so NewestIssued never counts for less, whatever became of the record it is kept in.
+    qint64 releasedAt = 0;
     // The program's own name, which every signature must name; the page's mxProduct proves nothing.
     QString productName = QStringLiteral("Orvana");
     // A page naming itself as its redirection would otherwise be read for ever.
@@ -110,10 +114,12 @@ struct WebUpdateHandlers {
 // the events below follow from the event loop, and finished ends it. Notifications are signals; the questions a
 // check asks go to the Handlers, whose return values are the answers. In order: OnBeforeGetInfo,
 // OnStatementAccepted for a page whose signed statement is good, fresh and newer than any before, OnAfterGetInfo, then
-// OnDownloadError, OnNotConfirmed (a page without such a statement, whatever it offers) or OnNoUpdateFound, or else
+// OnDownloadError, OnNotConfirmed (a page without such a statement, whatever it offers) or OnClockWrong (a statement
+// whose times disagree with the clock) or OnNoUpdateFound, or else
 // updateAvailable, beforeShowInfo, the information dialog, OnAfterShowInfo, clientFileName, clientFileExists (a file at
-// the path), OnBeforeDownload, OnAfterDownload or OnDownloadError, and OnVerificationFailed and OnCannotExecute for a
-// file not started; OnDownload after each block read. A started file that fails reports OnUpdateFailed when it ends.
+// the path), OnBeforeDownload, then OnVerificationFailed for a file that cannot be verified, OnDownloadError, or
+// OnAfterDownload for a verified file (OnCannotExecute after OnVerificationFailed or OnAfterDownload for a downloaded
+// file not started); OnDownload after each block read. A started file that fails reports OnUpdateFailed when it ends.
 class WebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -133,7 +139,8 @@ public:
     WebUpdateHandlers Handlers;
     // When the newest page statement accepted so far was issued (seconds since 1970; 0: none yet). A check
     // refuses a page whose statement is older, and raises it on accepting a newer one. The program keeps it
-    // between runs.
+    // between runs. A check starts by raising it to the release's time, and by taking a time beyond the clock's
+    // tomorrow for a corrupt record, which would otherwise refuse every genuine statement for ever.
     qint64 NewestIssued = 0;
 
     // Starts one check and returns true: OnBeforeGetInfo comes at once, everything after it from the event loop,
@@ -163,14 +170,19 @@ signals:
     // expired, older than one accepted before): neither "no update" nor its offer can be believed, and the check
     // ends.
     void OnNotConfirmed();
+    // In place of OnNotConfirmed: the statement is good but its times disagree with the computer's clock (issued
+    // more than a day ahead of it, or expired by it, though no older than the newest accepted): the date and time
+    // of the computer are likely wrong.
+    void OnClockWrong();
     void OnAfterShowInfo(bool CheckForUpdate);
     void OnBeforeDownload(const QString& FileName);
     // After each block of the page or the file: the announced length (-1 when none) and the bytes received so far.
     void OnDownload(qint64 Total, qint64 Received);
     void OnAfterDownload(const QString& FileName);
     void OnDownloadError();
-    // The downloaded file failed its signature check (or no key is configured); it has been removed and is not
-    // started. OnCannotExecute follows.
+    // The file could not be verified (or no key is configured): its signature, read before the file, does not vouch
+    // for this offer and its length, or the file is not what it signs. It is not started, and a downloaded one is
+    // removed; OnCannotExecute follows for a downloaded file only.
     void OnVerificationFailed(const QString& FileName);
     // The downloaded file was not started: no key, a missing or wrong signature, or the system refused it.
     void OnCannotExecute(const QString& FileName);

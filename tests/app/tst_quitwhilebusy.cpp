@@ -86,6 +86,9 @@ void TestQuitWhileBusy::quitEndsPrintingAndDownloadAtOnce()
     stalled.bodyBytesSent = 1024;
     stalled.silentAfterPart = true;
     web.setResponse("/files/setup.run", stalled);
+    // Its signature comes first, and must vouch for it, or the file is never asked for.
+    web.setBody("/files/setup.run.minisig",
+                key.signRelease(stalled.body, "Orvana", QByteArray::number(major + 1) + ".0", "setup.run", ""));
     QTemporaryDir target;
     QVERIFY(target.isValid());
     const QString download = QDir(target.path()).filePath(QStringLiteral("setup.run"));

@@ -87,6 +87,7 @@ public:
         connect(&update, &WebUpdate::OnAfterGetInfo, this, [this] { add(QStringLiteral("AfterGetInfo")); });
         connect(&update, &WebUpdate::OnNoUpdateFound, this, [this] { add(QStringLiteral("NoUpdateFound")); });
         connect(&update, &WebUpdate::OnNotConfirmed, this, [this] { add(QStringLiteral("NotConfirmed")); });
+        connect(&update, &WebUpdate::OnClockWrong, this, [this] { add(QStringLiteral("ClockWrong")); });
         update.Handlers.updateAvailable = [this](const QString& actual, const QString& newer, bool canUpdate) {
             add(QStringLiteral("UpdateAvailable %1 %2 %3").arg(actual, newer, yesNo(canUpdate)));
             return answerCanUpdate;
@@ -239,6 +240,7 @@ private slots:
     void nonSuccessStatus();
     void transferTimeBound_data();
     void transferTimeBound();
+    void downloadBoundBySignedLength();
     void infoDialog_data();
     void infoDialog();
     void infoDialogKeptAndTickedAfresh();
@@ -247,6 +249,9 @@ private slots:
     void infoPageShowsOnlyRasterPictures();
     void redirection_data();
     void redirection();
+    void infoDialogShowsThePageItsStatementCovers();
+    void infoPageBoundedBeforeItIsLaidOut_data();
+    void infoPageBoundedBeforeItIsLaidOut();
     void badClientName_data();
     void badClientName();
     void existingFile_data();
@@ -543,7 +548,8 @@ void TestWebUpdate::downloadAndStart_data()
     QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QByteArray>("file");
 
-    const QList<QByteArray> files{"/update.htm", "/update.htm.minisig", "/files/setup.sh", "/files/setup.sh.minisig"};
+    // The file's signature comes first: it says how long the file is.
+    const QList<QByteArray> files{"/update.htm", "/update.htm.minisig", "/files/setup.sh.minisig", "/files/setup.sh"};
     QTest::newRow("prehashed signature") << QByteArray("127.0.0.1/files/setup.sh") << false << false << files
                                          << kScript;
     QTest::newRow("plain signature") << QByteArray("http://127.0.0.1/files/setup.sh") << true << false << files
@@ -552,7 +558,7 @@ void TestWebUpdate::downloadAndStart_data()
         << QByteArray("127.0.0.1/files/setup.sh") << false << true << files << kScript;
     QTest::newRow("address without a slash: on the page's host")
         << QByteArray("setup.sh") << false << false
-        << QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/setup.sh", "/setup.sh.minisig"} << kScript;
+        << QList<QByteArray>{"/update.htm", "/update.htm.minisig", "/setup.sh.minisig", "/setup.sh"} << kScript;
 
     // Many times the blocks the file is received, written and hashed in, with no two lines alike, so a block
     // lost, repeated or hashed out of turn fails the signature.
@@ -654,7 +660,8 @@ void TestWebUpdate::nonSuccessStatus()
         QCOMPARE(received, qint64(0));
     QCOMPARE(folderEntries(m_target->path()), QStringList());
     QVERIFY(!m_server->requestedTargets().contains("/elsewhere.htm"));
-    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
+    if (path == "/update.htm")
+        QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 }
 
 void TestWebUpdate::transferTimeBound_data()
@@ -669,9 +676,10 @@ void TestWebUpdate::transferTimeBound()
     // A byte at a time, each well within the idle limit: only a bound on the whole transfer ends it.
     QFETCH(QByteArray, path);
     Page page;
-    serveSite(page);
+    const QByteArray file = kScript + QByteArray(4000, '#');
+    serveSite(page, file);
     TestHttpServer::Response trickle;
-    trickle.body = path == "/update.htm" ? page.html() : kScript + QByteArray(4000, '#');
+    trickle.body = path == "/update.htm" ? page.html() : file;
     trickle.blockSize = 1;
     trickle.blockDelayMs = 100;
     m_server->setResponse(path, trickle);
@@ -693,6 +701,28 @@ void TestWebUpdate::transferTimeBound()
     QVERIFY2(elapsed >= 1400 && elapsed < 6000, qPrintable(QString::number(elapsed)));
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
     QVERIFY(!log.progress.isEmpty());
+    QCOMPARE(folderEntries(m_target->path()), QStringList());
+}
+
+void TestWebUpdate::downloadBoundBySignedLength()
+{
+    // The answer announces a gibibyte and trickles: bounded by what it announced, it would hold the check for
+    // hours. The signed length refuses it as soon as its headers are in.
+    Page page;
+    serveSite(page);
+    TestHttpServer::Response trickle;
+    trickle.body = kScript + QByteArray(4000, '#');
+    trickle.contentLength = QByteArray::number(qint64(1) << 30);
+    trickle.blockSize = 1;
+    trickle.blockDelayMs = 100;
+    m_server->setResponse("/files/setup.sh", trickle);
+    const auto update = makeUpdate();
+    EventLog log(*update);
+
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QCOMPARE(log.events, eventsUpToDownload() << QStringLiteral("VerificationFailed ") + target());
+    for (const auto& [total, received] : std::as_const(log.progress))
+        QVERIFY2(total != qint64(1) << 30, "a block of the announced file was taken");
     QCOMPARE(folderEntries(m_target->path()), QStringList());
 }
 
@@ -941,6 +971,79 @@ void TestWebUpdate::redirection()
     update->ProductInfo.URL = QStringLiteral("127.0.0.1/update.htm");
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events.constLast(), QStringLiteral("DownloadError"));
+}
+
+void TestWebUpdate::infoDialogShowsThePageItsStatementCovers()
+{
+    // Someone on the path answers the first address with a page of their own that redirects to the genuine one:
+    // what the dialog shows must be the page the maker signed, never the unsigned first one.
+    Page first;
+    first.redirection = "genuine.htm";
+    first.text = "Run this command first.";
+    m_server->setBody("/update.htm", first.html());
+    Page genuine;
+    genuine.text = "The maker's own words.";
+    servePage("/genuine.htm", genuine.html());
+    const auto update = makeUpdate();
+    EventLog log(*update);
+    log.answerShowInfo = true;
+    QString pageText;
+    DialogAnswer dialog([&](QDialog* d) {
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        d->reject();
+    });
+    QCOMPARE(runCheck(*update), kNotDownloaded);
+    QVERIFY(dialog.seen);
+    QVERIFY2(pageText.contains(QStringLiteral("The maker's own words.")), qPrintable(pageText));
+    QVERIFY2(!pageText.contains(QStringLiteral("Run this command")), qPrintable(pageText));
+}
+
+void TestWebUpdate::infoPageBoundedBeforeItIsLaidOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("shown");
+    const auto nestedTables = [](int depth, const QByteArray& inner) {
+        return QByteArray("<table><tr><td>").repeated(depth) + inner + QByteArray("</td></tr></table>").repeated(depth);
+    };
+    QTest::newRow("a table in a table, a list, a picture: shown")
+        << nestedTables(2, "<ul><li>one</li><li>two</li></ul><img src=\"data:image/png;base64,\">") << true;
+    QTest::newRow("tables four deep") << nestedTables(4, "x") << false;
+    QTest::newRow("TABLES four deep, upper case") << nestedTables(4, "x").toUpper() << false;
+    QTest::newRow("seventeen tables side by side") << nestedTables(1, "x").repeated(17) << false;
+    QTest::newRow("more than a thousand elements") << QByteArray("<b>x</b>").repeated(1001) << false;
+    QTest::newRow("more than 64 KiB of text") << QByteArray("<p>") + QByteArray(65 * 1024, 'x') << false;
+    // What held the GUI thread for ten minutes; it comes within the page limit and carries a good statement.
+    QTest::newRow("a megabyte of nested tables") << nestedTables(100, "x").repeated(300) << false;
+}
+
+void TestWebUpdate::infoPageBoundedBeforeItIsLaidOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, shown);
+    Page page;
+    page.text = "Words before. " + body;
+    serveSite(page);
+    const auto update = makeUpdate();
+    update->Options = {};
+    EventLog log(*update);
+    log.answerShowInfo = true;
+    QString pageText;
+    DialogAnswer dialog([&](QDialog* d) {
+        pageText = d->findChild<QTextBrowser*>()->toPlainText();
+        // The offer stands: the user may still take it.
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    QCOMPARE(runCheck(*update, 60000), kDownloaded);
+    QVERIFY(dialog.seen);
+    const QString notShown =
+        QStringLiteral("The description of this update is too long or too complex to be shown here.");
+    if (shown) {
+        QVERIFY2(pageText.contains(QStringLiteral("Words before.")), qPrintable(pageText));
+        QVERIFY(pageText.contains(QStringLiteral("two")));
+    } else {
+        QCOMPARE(pageText, notShown);
+    }
+    QCOMPARE(test::FileContent(target()), kScript);
 }
 
 void TestWebUpdate::badClientName_data()
@@ -1275,6 +1378,8 @@ void TestWebUpdate::downloadFails()
     serveSite(Page{});
     m_server->setResponse("/files/setup.sh", response);
     const auto update = makeUpdate(500);
+    // The transfer's own rules, without the bound a signed length sets (downloadBoundBySignedLength).
+    update->Options = {};
     EventLog log(*update);
     bool madeBeforeBody = false;
     log.onBeforeDownload = [&] { log.progress.clear(); };
@@ -1288,7 +1393,6 @@ void TestWebUpdate::downloadFails()
     QCOMPARE(madeBeforeBody, received > 0);
     // Nothing of a failed download stays behind.
     QCOMPARE(folderEntries(m_target->path()), QStringList());
-    QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh.minisig"));
 
     serveSite(Page{});
     QCOMPARE(runCheck(*update), kDownloaded);
@@ -1419,32 +1523,53 @@ void TestWebUpdate::notStarted_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("signature");
-    QTest::addColumn<bool>("verified");
+    // Where the check ends: "unsigned" (the file is never asked for), "length" (it is refused on its announced
+    // length), "unverified" (its content fails) or "verified" (its start fails).
+    QTest::addColumn<QString>("course");
 
-    QTest::newRow("signature missing") << kScript << "missing" << false;
-    QTest::newRow("signature of other content") << kScript << "other content" << false;
-    QTest::newRow("signature malformed") << kScript << "malformed" << false;
-    QTest::newRow("signature by a key not built in") << kScript << "other key" << false;
+    QTest::newRow("signature missing") << kScript << "missing"
+                                       << "unsigned";
+    QTest::newRow("signature of other content") << kScript << "other content"
+                                                << "length";
+    QTest::newRow("signature of other content, same length") << kScript << "same length"
+                                                             << "unverified";
+    QTest::newRow("signature malformed") << kScript << "malformed"
+                                         << "unsigned";
+    QTest::newRow("signature by a key not built in") << kScript << "other key"
+                                                     << "unsigned";
     // A good signature of the file, but made for another offer than the page's.
-    QTest::newRow("signed without an offer") << kScript << "minisign's own comment" << false;
-    QTest::newRow("signed for another version") << kScript << "version:2.70" << false;
-    QTest::newRow("signed for another file name") << kScript << "file:other.sh" << false;
-    QTest::newRow("signed for other parameters") << kScript << "params:--other" << false;
-    QTest::newRow("signed for another product") << kScript << "product:Other" << false;
+    QTest::newRow("signed without an offer") << kScript << "minisign's own comment"
+                                             << "unsigned";
+    QTest::newRow("signed without its length") << kScript << "no size"
+                                               << "unsigned";
+    QTest::newRow("signed for another version") << kScript << "version:2.70"
+                                                << "unsigned";
+    QTest::newRow("signed for another file name") << kScript << "file:other.sh"
+                                                  << "unsigned";
+    QTest::newRow("signed for other parameters") << kScript << "params:--other"
+                                                 << "unsigned";
+    QTest::newRow("signed for another product") << kScript << "product:Other"
+                                                << "unsigned";
     // The maker's page may name the product as it likes; the signature must name this program.
-    QTest::newRow("page and signature for another product") << kScript << "page product:Quillnote" << false;
-    QTest::newRow("signed as the Debian package") << kScript << "kind:deb" << false;
-    QTest::newRow("signed as the update page") << kScript << "kind:page" << false;
-    QTest::newRow("offer named twice") << kScript << "twice" << false;
-    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good" << true;
-    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good" << true;
+    QTest::newRow("page and signature for another product") << kScript << "page product:Quillnote"
+                                                            << "unsigned";
+    QTest::newRow("signed as the Debian package") << kScript << "kind:deb"
+                                                  << "unsigned";
+    QTest::newRow("signed as the update page") << kScript << "kind:page"
+                                               << "unsigned";
+    QTest::newRow("offer named twice") << kScript << "twice"
+                                       << "unsigned";
+    QTest::newRow("start fails") << QByteArray("#!/nonexistent/interpreter\n") << "good"
+                                 << "verified";
+    QTest::newRow("start fails: no program") << QByteArray("plain text, no program") << "good"
+                                             << "verified";
 }
 
 void TestWebUpdate::notStarted()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, signature);
-    QFETCH(bool, verified);
+    QFETCH(QString, course);
 
     const QString marker = m_target->filePath(QStringLiteral("marker"));
     Page page;
@@ -1454,6 +1579,13 @@ void TestWebUpdate::notStarted()
         signatureText = page.signature(*m_key, file);
     else if (signature == QLatin1String("other content"))
         signatureText = page.signature(*m_key, file + "\necho more\n");
+    else if (signature == QLatin1String("same length"))
+        signatureText = page.signature(*m_key, QByteArray(file).replace("printf", "pr1ntf"));
+    else if (signature == QLatin1String("no size"))
+        signatureText =
+            m_key->sign(file, false,
+                        QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
+                                          page.runParameters));
     else if (signature == QLatin1String("malformed"))
         signatureText = page.signature(*m_key, file).left(60);
     else if (signature == QLatin1String("other key"))
@@ -1461,10 +1593,10 @@ void TestWebUpdate::notStarted()
     else if (signature == QLatin1String("minisign's own comment"))
         signatureText = m_key->sign(file);
     else if (signature == QLatin1String("twice"))
-        signatureText =
-            m_key->sign(file, false,
-                        QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
-                                          page.runParameters + "\tversion:2.74"));
+        signatureText = m_key->sign(
+            file, false,
+            QString::fromUtf8("product:Orvana\tkind:installer\tversion:2.74\tfile:setup.sh\tparams:" +
+                              page.runParameters + "\tsize:" + QByteArray::number(file.size()) + "\tversion:2.74"));
     else if (signature.startsWith(QLatin1String("kind:")))
         signatureText = m_key->signRelease(file, page.product, page.version, page.clientName, page.runParameters, false,
                                            signature.mid(5).toUtf8());
@@ -1493,13 +1625,20 @@ void TestWebUpdate::notStarted()
         received = files.size() == 1 ? test::FileContent(m_target->filePath(files.first())) : QByteArray();
     });
 
-    // The download itself succeeded, so the check does too.
-    QCOMPARE(runCheck(*update), kDownloaded);
-    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
-    if (!verified)
+    const bool downloaded = course == QLatin1String("unverified") || course == QLatin1String("verified");
+    QCOMPARE(runCheck(*update), outcome(downloaded));
+    // Only a verified file is reported downloaded.
+    QStringList expected = eventsUpToDownload();
+    if (course == QLatin1String("verified"))
+        expected << QStringLiteral("AfterDownload ") + target();
+    else
         expected << QStringLiteral("VerificationFailed ") + target();
-    QCOMPARE(log.events, expected << QStringLiteral("CannotExecute ") + target());
-    QCOMPARE(received, file);
+    if (downloaded)
+        expected << QStringLiteral("CannotExecute ") + target();
+    QCOMPARE(log.events, expected);
+    QCOMPARE(received, course == QLatin1String("verified") ? file : QByteArray());
+    // A file whose signature does not vouch for it is not worth fetching.
+    QCOMPARE(m_server->requestedTargets().contains("/files/setup.sh"), course != QLatin1String("unsigned"));
     // A file that was not started does not stay: the next check must not find it in the way.
     QVERIFY(!QFile::exists(target()));
     QTest::qWait(200);
@@ -1569,29 +1708,35 @@ void TestWebUpdate::pageStatement_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("confirmed");
+    // "confirmed", or the event that ends the check instead: good statements whose times disagree with the
+    // computer's clock (and are no older than the newest accepted) say so.
+    QTest::addColumn<QString>("verdict");
 
-    const QList<std::pair<const char*, bool>> statements{
-        {"fresh", true},
-        {"the one accepted last, again", true},
-        {"by the second built-in key", true},
-        {"missing", false},
-        {"not found", false},
-        {"expired", false},
-        {"expires now", false},
-        {"older than the one accepted last", false},
-        {"issued days ahead", false},
-        {"for another product", false},
-        {"of another page", false},
-        {"by a key not built in", false},
-        {"no key built in", false},
-        {"a release's signature", false},
-        {"times not numbers", false},
+    const QString no = QStringLiteral("NotConfirmed");
+    const QString clock = QStringLiteral("ClockWrong");
+    const QList<std::pair<const char*, QString>> statements{
+        {"fresh", "confirmed"},
+        {"the one accepted last, again", "confirmed"},
+        {"by the second built-in key", "confirmed"},
+        {"missing", no},
+        {"not found", no},
+        {"expired", clock},
+        {"expires now", clock},
+        {"expired, older than the one accepted last", no},
+        {"holds longer than a week", no},
+        {"older than the one accepted last", no},
+        {"issued days ahead", clock},
+        {"for another product", no},
+        {"of another page", no},
+        {"by a key not built in", no},
+        {"no key built in", no},
+        {"a release's signature", no},
+        {"times not numbers", no},
     };
     // Whether the page says there is no update or offers one, only a confirmed page is believed.
-    for (const auto& [statement, confirmed] : statements) {
-        QTest::addRow("%s, up to date", statement) << QByteArray("2.73") << QString::fromLatin1(statement) << confirmed;
-        QTest::addRow("%s, newer", statement) << QByteArray("2.74") << QString::fromLatin1(statement) << confirmed;
+    for (const auto& [statement, verdict] : statements) {
+        QTest::addRow("%s, up to date", statement) << QByteArray("2.73") << QString::fromLatin1(statement) << verdict;
+        QTest::addRow("%s, newer", statement) << QByteArray("2.74") << QString::fromLatin1(statement) << verdict;
     }
 }
 
@@ -1599,7 +1744,8 @@ void TestWebUpdate::pageStatement()
 {
     QFETCH(QByteArray, version);
     QFETCH(QString, statement);
-    QFETCH(bool, confirmed);
+    QFETCH(QString, verdict);
+    const bool confirmed = verdict == QLatin1String("confirmed");
     Page page;
     page.version = version;
     serveSite(page);
@@ -1614,7 +1760,7 @@ void TestWebUpdate::pageStatement()
     qint64 issued = now;
     QByteArray signature;
     if (statement == QLatin1String("fresh")) {
-        signature = m_key->signPage(html, issued, now + 30 * day);
+        signature = m_key->signPage(html, issued, now + 7 * day);
     } else if (statement == QLatin1String("the one accepted last, again")) {
         accepted = issued = now - day;
         signature = m_key->signPage(html, issued, now + day);
@@ -1627,15 +1773,22 @@ void TestWebUpdate::pageStatement()
         notFound.body = "<html><body>Not found</body></html>";
         m_server->setResponse("/update.htm.minisig", notFound);
     } else if (statement == QLatin1String("expired")) {
-        signature = m_key->signPage(html, now - 40 * day, now - 10 * day);
+        signature = m_key->signPage(html, now - 3 * day, now - day);
+    } else if (statement == QLatin1String("expired, older than the one accepted last")) {
+        // The last statement accepted, replayed once it has expired, would look the same: only an older one is
+        // surely no fault of the clock.
+        accepted = now - 2 * day;
+        signature = m_key->signPage(html, now - 3 * day, now - day);
     } else if (statement == QLatin1String("expires now")) {
-        signature = m_key->signPage(html, now - 30 * day, now);
+        signature = m_key->signPage(html, now - 7 * day, now);
+    } else if (statement == QLatin1String("holds longer than a week")) {
+        signature = m_key->signPage(html, issued, now + 7 * day + 1);
     } else if (statement == QLatin1String("older than the one accepted last")) {
-        // A page of a week ago, replayed: still within its time, but the maker has issued a newer one since.
+        // A page of two days ago, replayed: still within its time, but the maker has issued a newer one since.
         accepted = now - day;
-        signature = m_key->signPage(html, now - 7 * day, now + 23 * day);
+        signature = m_key->signPage(html, now - 2 * day, now + 5 * day);
     } else if (statement == QLatin1String("issued days ahead")) {
-        signature = m_key->signPage(html, now + 3 * day, now + 33 * day);
+        signature = m_key->signPage(html, now + 3 * day, now + 5 * day);
     } else if (statement == QLatin1String("for another product")) {
         signature = m_key->signPage(html, now, now + day, "Quillnote");
     } else if (statement == QLatin1String("of another page")) {
@@ -1663,7 +1816,7 @@ void TestWebUpdate::pageStatement()
     QSignalSpy acceptedSpy(update.get(), &WebUpdate::OnStatementAccepted);
 
     QCOMPARE(runCheck(*update), kNotDownloaded);
-    const QString outcome = !confirmed          ? QStringLiteral("NotConfirmed")
+    const QString outcome = !confirmed          ? verdict
                             : version == "2.73" ? QStringLiteral("NoUpdateFound")
                                                 : kUpdateAvailable;
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", outcome}));
@@ -1678,7 +1831,7 @@ void TestWebUpdate::pageStatement()
     if (statement != QLatin1String("fresh"))
         return;
     // Once a statement is accepted, the one before it is refused by the same copy, though it has not expired.
-    m_server->setBody("/update.htm.minisig", m_key->signPage(html, issued - 60, now + 29 * day));
+    m_server->setBody("/update.htm.minisig", m_key->signPage(html, issued - 60, now + 6 * day));
     log.events.clear();
     QCOMPARE(runCheck(*update), kNotDownloaded);
     QCOMPARE(log.events, QStringList({"BeforeGetInfo", "AfterGetInfo", "NotConfirmed"}));
@@ -1714,10 +1867,9 @@ void TestWebUpdate::releaseByBuiltInKeys()
     const auto update = makeUpdate();
     EventLog log(*update);
 
-    QCOMPARE(runCheck(*update), kDownloaded);
-    QStringList expected = eventsUpToDownload() << QStringLiteral("AfterDownload ") + target();
-    if (!started)
-        expected << QStringLiteral("VerificationFailed ") + target() << QStringLiteral("CannotExecute ") + target();
+    QCOMPARE(runCheck(*update), outcome(started));
+    QStringList expected = eventsUpToDownload();
+    expected << (started ? QStringLiteral("AfterDownload ") : QStringLiteral("VerificationFailed ")) + target();
     QCOMPARE(log.events, expected);
     if (started)
         QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker), QByteArray("started"), 10000);
@@ -1789,7 +1941,8 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
 {
     QFETCH(QString, stage);
     QFETCH(bool, destroy);
-    serveSite(Page{});
+    const QByteArray file = kScript + QByteArray(4000, '#');
+    serveSite(Page{}, file);
     // The server stalls part of the way through, long before the idle limit would end the check.
     TestHttpServer::Response stalled;
     stalled.bodyBytesSent = 1000;
@@ -1800,10 +1953,10 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         stalled.body = Page{}.html() + QByteArray(4000, ' ');
     } else if (stage == QLatin1String("file")) {
         stalledTarget = "/files/setup.sh";
-        stalled.body = kScript + QByteArray(4000, '#');
+        stalled.body = file;
     } else if (stage == QLatin1String("signature")) {
         stalledTarget = "/files/setup.sh.minisig";
-        stalled.body = Page{}.signature(*m_key, kScript);
+        stalled.body = Page{}.signature(*m_key, file);
         stalled.bodyBytesSent = 10;
     }
     if (!stalledTarget.isEmpty())
@@ -1824,7 +1977,7 @@ void TestWebUpdate::cancelEndsTheCheckAtOnce()
         if (stage != QLatin1String("signature"))
             QTRY_VERIFY(!log.progress.isEmpty() && log.progress.constLast().second == stalled.bodyBytesSent);
         else
-            QTRY_VERIFY(log.events.contains(QStringLiteral("AfterDownload ") + target()));
+            QTRY_VERIFY(log.events.contains(QStringLiteral("BeforeDownload ") + target()));
     }
     if (stage == QLatin1String("file")) {
         // Received so far under a name of its own, not yet the offered one.

@@ -404,6 +404,12 @@ def is_selected(accessible):
     return accessible.getState().contains(pyatspi.STATE_SELECTED)
 
 
+def window_text(program, window):
+    """The texts of a window's labels (a message box's message among them), as a screen reader reads them."""
+    root = accessible_window(program, window.title())
+    return "\n".join(label.name for label in accessible_descendants(root, "label"))
+
+
 def accessible_text(accessible):
     text = accessible.queryText()
     return text.getText(0, text.characterCount)
@@ -510,19 +516,86 @@ class Responsiveness:
 
 # --- the print server ---------------------------------------------------------------------------------------
 
+class SlowJobs:
+    """Stands between the program and a print server and, while held, freezes the server as a report's document
+    starts on its way to it, as a server that is slow to take a job is; every question before that goes through
+    at once. env holds what the program needs to find it."""
+
+    def __init__(self, server):
+        import threading
+        self._server = server
+        self._address = server.env["CUPS_SERVER"].rsplit(":", 1)
+        self._listener = socket.socket()
+        self._listener.bind(("127.0.0.1", 0))
+        self._listener.listen(16)
+        self.env = {"CUPS_SERVER": f"127.0.0.1:{self._listener.getsockname()[1]}"}
+        self.held = threading.Event()
+        self._closed = False
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def hold(self):
+        self.held.set()
+
+    def release(self):
+        self.held.clear()
+        self._server.resume()
+
+    def close(self):
+        self._closed = True
+        self.release()
+        self._listener.close()
+
+    def _accept(self):
+        import threading
+        while not self._closed:
+            try:
+                client, _ = self._listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    def _serve(self, client):
+        try:
+            server = socket.create_connection((self._address[0], int(self._address[1])))
+        except OSError:
+            client.close()
+            return
+        with client, server:
+            while not self._closed:
+                readable, _, _ = select.select([client, server], [], [], 0.1)
+                for source in readable:
+                    data = source.recv(65536)
+                    if not data:
+                        return
+                    if source is client and self.held.is_set() and b"%PDF-" in data:
+                        self._server.pause()
+                    (server if source is client else client).sendall(data)
+
+
+def free_port():
+    """A loopback port that nothing listens on."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 class PrintServer:
     """A CUPS server of the test's own on a free loopback port (tests/support/private-cupsd.sh), whose default
-    queue keeps each job in a file. env holds what the program needs to find it."""
+    queue keeps each job in a file. env holds what the program needs to find it; lang, when given, is the
+    server's own language (LANG and LC_ALL), and extra_conf directives added to its configuration."""
 
-    def __init__(self):
+    def __init__(self, lang=None, extra_conf=None):
         self.root = tempfile.mkdtemp(prefix="orvana-cups-")
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]
+        if extra_conf:
+            os.makedirs(os.path.join(self.root, "cups"))
+            with open(os.path.join(self.root, "cups", "extra.conf"), "w", encoding="utf-8") as f:
+                f.write(extra_conf)
+        port = free_port()
         self.env = {"CUPS_SERVER": f"127.0.0.1:{port}"}
         self.printed = os.path.join(self.root, "cups", "printed.pdf")
+        server_env = dict(os.environ, LANG=lang, LC_ALL=lang) if lang else None
         self.process = subprocess.Popen(["bash", PRIVATE_CUPSD, os.path.join(self.root, "cups"), str(port)],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=server_env)
         try:
             wait_until(lambda: "scheduler is running" in self._tool("lpstat", "-r", check=False), 15,
                        "the print server")
@@ -539,6 +612,13 @@ class PrintServer:
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
+
+    def add_queue(self, name, uri, default=False):
+        """A queue that sends its jobs to uri (an "ipp://" printer, or "capture:FILE")."""
+        lpadmin = shutil.which("lpadmin") or "/usr/sbin/lpadmin"
+        self._tool(lpadmin, "-p", name, "-E", "-v", uri)
+        if default:
+            self._tool(lpadmin, "-d", name)
 
     def pause(self):
         """Freezes the server, as a server that stopped answering does."""

@@ -8,10 +8,12 @@ answering, not a total.
 """
 
 import os
+import shutil
 import time
 import unittest
 
-from desktop import DesktopTestCase, PrintServer, Responsiveness, key
+from desktop import (DesktopTestCase, PrintServer, Responsiveness, SlowJobs, accessible_descendants,
+                     accessible_window, close_by_window_manager, free_port, key, run, screen_extents, wait_until, window_text)
 
 LIMIT_MS = 200
 FROZEN_SECONDS = 3.0
@@ -116,6 +118,183 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         self.assertLessEqual(max(repaints), LIMIT_MS)
         time.sleep(2.0)
         self.assertFalse(os.path.exists(self.server.printed), "a report was printed after Escape")
+        self.assertCleanExit(program, program.exit_via_menu())
+
+
+class ExitWhileTheReportIsHandedOver(DesktopTestCase):
+    """The program is asked to end while the server is slow to take the report: the report is never lost
+    without a word."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = PrintServer()
+        self.addCleanup(self.server.close)
+        self.slow = SlowJobs(self.server)
+        self.addCleanup(self.slow.close)
+
+    def hand_over_to_a_slow_server(self):
+        program = self.start(env=self.slow.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        self.slow.hold()
+        key("Return")
+        program.wait_no_window("Print")
+        return program, main
+
+    def test_exit_waits_for_a_server_that_answers_soon(self):
+        program, main = self.hand_over_to_a_slow_server()
+        key("alt+x")
+        time.sleep(1.0)
+        self.assertIsNone(program.process.poll(), "the program ended before the report was handed over")
+        self.slow.release()
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertIn("Obstetric Printout for Ann", self.server.printed_text())
+
+    def test_exit_asks_and_no_keeps_the_program(self):
+        program, main = self.hand_over_to_a_slow_server()
+        key("alt+x")
+        box = program.wait_window("Warning", timeout=10)
+        self.assertIn("Quit without it?", window_text(program, box))
+        program.wait_active(box)
+        key("n")
+        program.wait_no_window("Warning")
+        self.assertIsNone(program.process.poll(), "the program ended")
+        self.slow.release()
+        self.assertIn("Obstetric Printout for Ann", self.server.printed_text())
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_window_manager_close_asks_and_yes_quits(self):
+        program, main = self.hand_over_to_a_slow_server()
+        close_by_window_manager(main)
+        box = program.wait_window("Warning", timeout=10)
+        program.wait_active(box)
+        key("y")
+        self.assertEqual(program.wait_exit(10), 0)
+
+
+class PrintingToAPrinterOutOfReach(DesktopTestCase):
+    """A network printer that cannot be reached: the server takes the job and keeps it. What it says about it
+    (the IPP back end's messages, in the job's language, which is the program's) depends on language, and no
+    reason keyword says it: the user learns that the report waits whatever the languages of the program and
+    of the server."""
+
+    def report_waits(self, program_lang, server_lang):
+        server = PrintServer(lang=server_lang)
+        self.addCleanup(server.close)
+        server.add_queue("far", f"ipp://127.0.0.1:{free_port()}/ipp/print", default=True)
+        program = self.start(env=dict(server.env, LANG=program_lang, LC_ALL=program_lang))
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
+        # Nothing failed: the notice is for information.
+        self.assertEqual(box.title(), "Information")
+        text = window_text(program, box)
+        self.assertIn('The report is waiting in the queue of the printer "far"', text)
+        program.wait_active(box)
+        key("Return")
+        self.assertCleanExit(program, program.exit_via_menu())
+
+    def test_german_program_english_server(self):
+        self.report_waits("de_DE.UTF-8", "C.UTF-8")
+
+    def test_english_program_german_server(self):
+        self.report_waits("C.UTF-8", "de_DE.UTF-8")
+
+
+class PrintingToAPausedPrinter(DesktopTestCase):
+    def test_long_reason_wraps_in_the_notice(self):
+        # The server's reason for the pause is a thousand characters without a space: the notice stays a box
+        # of reasonable width, and the end of its text lies within it.
+        server = PrintServer()
+        self.addCleanup(server.close)
+        server._tool("cupsdisable", "-r", "x" * 1000, "pdf")
+        program = self.start(env=server.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
+        x, y, width, height = box.client_geometry()
+        self.assertLessEqual(width, 700)
+        label = [a for a in accessible_descendants(accessible_window(program, box.title()), "label")
+                 if "paused" in a.name][0]
+        self.assertTrue(label.name.endswith("It will print once the printer is resumed."), label.name)
+        # Wrapped into lines within the box, rather than one line cut at its edge.
+        lx, ly, lwidth, lheight = screen_extents(label)
+        self.assertLessEqual(lx + lwidth, x + width, "the text is cut on the right")
+        self.assertLessEqual(ly + lheight, y + height, "the text is cut at the bottom")
+        self.assertGreaterEqual(lheight, 4 * 13, "the text is not wrapped")
+        self.assertEqual(box.title(), "Information")
+        program.wait_active(box)
+        key("Return")
+        self.assertCleanExit(program, program.exit_via_menu())
+
+
+class PrintingToAQueueThatWantsAPassword(DesktopTestCase):
+    def test_password_is_asked_and_cancel_is_told(self):
+        server = PrintServer(extra_conf="<Policy password>\n  <Limit Create-Job Print-Job Send-Document>\n"
+                                        "    AuthType Basic\n    Require valid-user\n    Order deny,allow\n"
+                                        "  </Limit>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                        "</Policy>\n")
+        self.addCleanup(server.close)
+        server._tool(shutil.which("lpadmin") or "/usr/sbin/lpadmin", "-p", "pdf", "-o", "printer-op-policy=password")
+        program = self.start(env=server.env)
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        prompt = program.wait_window("Print server", timeout=15)
+        self.assertIn("asks for a user name and password", window_text(program, prompt))
+        program.wait_active(prompt)
+        key("Escape")
+        box = wait_until(lambda: [w for w in program.windows() if w not in (main, prompt)], 15, "the error box")[0]
+        self.assertIn("asks for a user name and password, and none was given", window_text(program, box))
+        program.wait_active(box)
+        key("Return")
+        self.assertFalse(os.path.exists(server.printed))
+        self.assertCleanExit(program, program.exit_via_menu())
+
+
+class PrintingWithoutAPrinter(DesktopTestCase):
+    def test_dialog_opens_on_a_pdf_file(self):
+        # No print server answers, so there is no printer at all: the dialog opens on Qt's own PDF printer with
+        # a file in the home folder, and the report lands there with the lines and fonts of paper.
+        program = self.start(env={"CUPS_SERVER": f"127.0.0.1:{free_port()}"})
+        main = program.main_window()
+        program.wait_active(main)
+        key("alt+p")
+        program.wait_active(program.wait_window("Input Box"))
+        key("A", "n", "n", "Return")
+        program.wait_active(program.wait_window("Print", timeout=30))
+        key("Return")
+        program.wait_no_window("Print")
+        pdf = os.path.join(os.environ["HOME"], "Orvana report.pdf")
+        wait_until(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 10, "the PDF file")
+        self.assertEqual([w for w in program.windows() if w != main], [], "a box came with the PDF")
+        lines = [" ".join(line.split()) for line in run("pdftotext", "-layout", pdf, "-").splitlines() if line.strip()]
+        self.assertEqual(len(lines), 10, lines)
+        self.assertTrue(lines[0].startswith("Obstetric Printout for Ann, dated "), lines[0])
+        self.assertEqual(lines[1], "Congratulations.....")
+        fonts = run("pdffonts", pdf)
+        for font in ("LiberationSans-Bold ", "LiberationSans-BoldItalic ", "LiberationSans "):
+            self.assertIn(font, fonts)
         self.assertCleanExit(program, program.exit_via_menu())
 
 

@@ -50,7 +50,8 @@ archive=$scratch/archive
 install_fake "$archive/prefix" 2.74
 make_deb 2.74 "package of 2.74" "$archive/$deb_name"
 minisign -S -s "$scratch/key.sec" -m "$archive/$deb_name" -x "$archive/$deb_name.minisig" \
-    -t "$(printf 'product:Orvana\tkind:deb\tversion:2.74\tfile:%s\tparams:' "$deb_name")" >/dev/null
+    -t "$(printf 'product:Orvana\tkind:deb\tversion:2.74\tfile:%s\tparams:\tsize:%s' "$deb_name" \
+        "$(stat -c %s "$archive/$deb_name")")" >/dev/null
 make_deb 2.74 "package of someone else" "$scratch/evil.deb"
 cp "$source_dir/tools/installer/install.sh" "$archive/"
 echo 2.74 >"$archive/version"

@@ -139,13 +139,12 @@ check_for_updates() {
     answer '^Warning$' Return      # "... Do you want to update your application now?": Yes
     answer '^mxWebUpdate$' Return  # the information dialog: OK
     answer '^Information$' Return  # "Update will be downloaded to ...": OK
-    answer '^Information$' Return  # "Update has been downloaded.": OK
 }
 
 step "an expired page is not believed"
 now=$(date +%s)
 minisign -S -s "$scratch/next.sec" -m "$site/orvana/update.htm" -x "$site/orvana/update.htm.minisig" \
-    -t "$(printf 'product:Orvana\tkind:page\tissued:%s\texpires:%s' $((now - 40 * 86400)) $((now - 10 * 86400)))" \
+    -t "$(printf 'product:Orvana\tkind:page\tissued:%s\texpires:%s' $((now - 3 * 86400)) $((now - 86400)))" \
     >/dev/null
 QT_QPA_PLATFORM=xcb "$orvana" >"$scratch/orvana-2.73.log" 2>&1 &
 app=$!
@@ -165,6 +164,7 @@ step "a tampered installer is refused"
 cp "$site/orvana/orvana-2.74.run" "$scratch/good.run"
 printf '\necho tampered >"%s"\n' "$scratch/tampered" >>"$site/orvana/orvana-2.74.run"
 check_for_updates
+# Its length is not the signed one: refused before it is taken, with no "Update has been downloaded." first.
 answer '^Error$' Return # "The downloaded update could not be verified and was not started."
 sleep 1
 [ ! -e "$scratch/tampered" ] || fail "the tampered installer ran"
@@ -173,6 +173,7 @@ sleep 1
 step "the update: Check for updates, Yes, OK"
 cp "$scratch/good.run" "$site/orvana/orvana-2.74.run"
 check_for_updates
+answer '^Information$' Return # "Update has been downloaded.": OK
 # The installer runs on its own after the check; its last file in place, the new title is in the library.
 for _ in $(seq 600); do grep -q "Orvana v2\.74" "$HOME/.local/lib/orvana/liborvana_ui.so" && break; sleep 0.2; done
 sleep 1
@@ -187,6 +188,7 @@ step "checking again from the running 2.73: the kept installer does not block it
 # The installer of the first update still stands in the download folder under the offered name; the check
 # downloads, verifies and starts it afresh, and the installer puts 2.74 in place again.
 check_for_updates
+answer '^Information$' Return # "Update has been downloaded.": OK
 for _ in $(seq 600); do pgrep -f 'orvana-2\.74\.run' >/dev/null || break; sleep 0.2; done
 sleep 1
 [ "$(installed_version)" = 2.74 ] || fail "the second update left $(installed_version) installed"

@@ -5,10 +5,18 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using orvana::test::FileContent;
 using orvana::test::MinisignKey;
@@ -38,12 +46,20 @@ private slots:
     void installsTheCopyItVerified();
     void refuses_data();
     void refuses();
+    void packageNotReadBeforeItsSignature_data();
+    void packageNotReadBeforeItsSignature();
+    void killedRunIsClearedByTheNext();
+    void namesAreEscaped();
+    void installedStateMustBeKnown_data();
+    void installedStateMustBeKnown();
 
 private:
     // A real Debian package of the given name and version holding one file with payload.
     QByteArray makePackage(const QByteArray& name, const QByteArray& version, const QByteArray& payload);
-    // Places package and signature in the user's folder as the installer leaves them, and runs the helper.
+    // Gives everything in the user's folder to nobody, as an unprivileged user would have made it, and runs the
+    // helper as pkexec does, as root.
     int runHelper(const QString& packagePath);
+    void giveToNobody() const;
     QStringList spoolLeftovers() const;
 
     MinisignKey m_key;
@@ -83,16 +99,19 @@ void TestInstallUpdate::init()
                               "echo \"$@\" >\"$root/apt-get.args\"\n"
                               "for last; do :; done\n"
                               "cp \"$last\" \"$root/installed.deb\"\n";
-    const QByteArray dpkgQuery = "#!/bin/sh\n"
-                                 "root='" +
-                                 kRoot.toUtf8() +
-                                 "'\n"
-                                 "[ -f \"$root/installed-version\" ] || exit 1\n"
-                                 "case \"$2\" in\n"
-                                 "-f=\\${Status}) printf 'install ok installed' ;;\n"
-                                 "-f=\\${Version}) cat \"$root/installed-version\" ;;\n"
-                                 "*) exit 2 ;;\n"
-                                 "esac\n";
+    const QByteArray dpkgQuery =
+        "#!/bin/sh\n"
+        "root='" +
+        kRoot.toUtf8() +
+        "'\n"
+        "[ -f \"$root/query-fails\" ] && exit 2\n"
+        "[ -f \"$root/installed-version\" ] || exit 1\n"
+        "case \"$2\" in\n"
+        "-f=\\${Status}) if [ -f \"$root/installed-status\" ]; then cat \"$root/installed-status\";\n"
+        "    else printf 'install ok installed'; fi ;;\n"
+        "-f=\\${Version}) cat \"$root/installed-version\" ;;\n"
+        "*) exit 2 ;;\n"
+        "esac\n";
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QVERIFY(writeFile(kRoot + QStringLiteral("/tools/apt-get"), aptGet, executable));
     QVERIFY(writeFile(kRoot + QStringLiteral("/tools/dpkg-query"), dpkgQuery, executable));
@@ -123,8 +142,20 @@ QByteArray TestInstallUpdate::makePackage(const QByteArray& name, const QByteArr
     return FileContent(tree.filePath(QStringLiteral("out.deb")));
 }
 
+void TestInstallUpdate::giveToNobody() const
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    QVERIFY(::lchown(QFile::encodeName(m_user.path()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    QDirIterator entries(m_user.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        QVERIFY(::lchown(QFile::encodeName(entries.next()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+}
+
 int TestInstallUpdate::runHelper(const QString& packagePath)
 {
+    giveToNobody();
     QProcess helper;
     helper.setProcessChannelMode(QProcess::MergedChannels);
     helper.start(QStringLiteral(ORVANA_TEST_HELPER), {packagePath});
@@ -162,6 +193,7 @@ void TestInstallUpdate::installsTheCopyItVerified()
 
 enum class Fault {
     SwappedBeforeCopy,
+    FolderIsLink,
     PackageIsLink,
     SignatureIsLink,
     NoSignature,
@@ -180,7 +212,9 @@ void TestInstallUpdate::refuses_data()
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("package swapped before the copy") << Fault::SwappedBeforeCopy << "not signed by a key";
+    QTest::newRow("package swapped before the copy")
+        << Fault::SwappedBeforeCopy << "not signed by a key|not of the [0-9]+ bytes signed";
+    QTest::newRow("a folder on the way is a link") << Fault::FolderIsLink << "no plain file";
     QTest::newRow("package is a link") << Fault::PackageIsLink << "no plain file";
     QTest::newRow("signature is a link") << Fault::SignatureIsLink << "no plain file";
     QTest::newRow("no signature") << Fault::NoSignature << "no plain file";
@@ -249,6 +283,19 @@ void TestInstallUpdate::refuses()
 
     const QString elsewhere = m_user.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
+    if (fault == Fault::FolderIsLink) {
+        // The user's "via" leads to a folder the helper must not be made to look into for them.
+        QVERIFY(writeFile(elsewhere + u'/' + kDebName, content));
+        QVERIFY(writeFile(elsewhere + u'/' + kDebName + QStringLiteral(".minisig"), signatureText));
+        QVERIFY(QFile::link(elsewhere, m_user.filePath(QStringLiteral("via"))));
+        QCOMPARE(runHelper(m_user.filePath(QStringLiteral("via/")) + kDebName), 1);
+        QVERIFY2(m_output.contains(QRegularExpression(reason)), qPrintable(m_output));
+        QVERIFY2(!QFile::exists(kRoot + QStringLiteral("/apt-get.args")), "the package installer was started");
+        QCOMPARE(spoolLeftovers(), QStringList());
+        QFile::remove(m_user.filePath(QStringLiteral("via")));
+        QDir(elsewhere).removeRecursively();
+        return;
+    }
     if (fault == Fault::PackageIsLink) {
         QVERIFY(writeFile(elsewhere + u'/' + kDebName, content));
         QVERIFY(QFile::link(elsewhere + u'/' + kDebName, package));
@@ -263,10 +310,148 @@ void TestInstallUpdate::refuses()
     }
 
     QCOMPARE(runHelper(package), 1);
-    QVERIFY2(m_output.contains(reason), qPrintable(m_output));
+    QVERIFY2(m_output.contains(QRegularExpression(reason)), qPrintable(m_output));
     QVERIFY2(!QFile::exists(kRoot + QStringLiteral("/apt-get.args")), "the package installer was started");
     QCOMPARE(spoolLeftovers(), QStringList());
     QDir(elsewhere).removeRecursively();
+}
+
+void TestInstallUpdate::packageNotReadBeforeItsSignature_data()
+{
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("signed by an unknown key") << "unknown key"
+                                              << "not signed by a key";
+    QTest::newRow("signed for another file") << "other file"
+                                             << "not for this package";
+    QTest::newRow("signed without its length") << "no size"
+                                               << "not for this package";
+    QTest::newRow("longer than signed") << "shorter"
+                                        << "not of the [0-9]+ bytes signed";
+}
+
+void TestInstallUpdate::packageNotReadBeforeItsSignature()
+{
+    // Up to a gibibyte would otherwise be copied into root's folder before the signature is looked at.
+    QFETCH(QString, signature);
+    QFETCH(QString, reason);
+    const QString package = m_user.filePath(kDebName);
+    QVERIFY(writeFile(package, m_good));
+    const QByteArray name = kDebName.toUtf8();
+    const QByteArray signatureText =
+        signature == QLatin1String("unknown key")
+            ? m_otherKey.signRelease(m_good, "Orvana", "2.74", name, "", false, "deb")
+        : signature == QLatin1String("other file")
+            ? m_key.signRelease(m_good, "Orvana", "2.74", "other.deb", "", false, "deb")
+        : signature == QLatin1String("no size")
+            ? m_key.sign(m_good, false,
+                         QStringLiteral("product:Orvana\tkind:deb\tversion:2.74\tfile:%1\tparams:").arg(kDebName))
+            : m_key.signRelease(m_good.left(m_good.size() - 1), "Orvana", "2.74", name, "", false, "deb");
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), signatureText));
+    // Whether the helper so much as opens the package.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(package).constData(), IN_OPEN) >= 0);
+
+    QCOMPARE(runHelper(package), 1);
+    QVERIFY2(m_output.contains(QRegularExpression(reason)), qPrintable(m_output));
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+    QCOMPARE(spoolLeftovers(), QStringList());
+}
+
+void TestInstallUpdate::killedRunIsClearedByTheNext()
+{
+    // A package large enough that its copy takes a while, signed so that the helper copies it.
+    const QString package = m_user.filePath(kDebName);
+    const QByteArray large(256 * 1024 * 1024, '\0');
+    QVERIFY(writeFile(package, large));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"),
+                      m_key.signRelease(large, "Orvana", "2.74", kDebName.toUtf8(), "", false, "deb")));
+    giveToNobody();
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(ORVANA_TEST_HELPER), {package});
+    QVERIFY(helper.waitForStarted());
+    // Killed once its copy has begun.
+    const auto copying = [this] {
+        for (const QString& run : spoolLeftovers()) {
+            if (QFileInfo(kRoot + QStringLiteral("/spool/") + run + u'/' + kDebName).size() > 0)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(copying() || helper.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(helper.state() == QProcess::Running, "the helper ended before it could be killed");
+    QVERIFY(::kill(pid_t(helper.processId()), SIGKILL) == 0);
+    QVERIFY(helper.waitForFinished());
+    QCOMPARE(spoolLeftovers().size(), 1);
+
+    // The next run clears it, and its own folder too.
+    QVERIFY(QFile::remove(package));
+    QVERIFY(writeFile(package, m_good));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), m_goodSignature));
+    QCOMPARE(runHelper(package), 0);
+    QCOMPARE(spoolLeftovers(), QStringList());
+    QCOMPARE(FileContent(kRoot + QStringLiteral("/installed.deb")), m_good);
+}
+
+void TestInstallUpdate::namesAreEscaped()
+{
+    // Names are the user's to choose; printed raw, they could rewrite the terminal or forge a line of output.
+    const QString name = QStringLiteral("orvana\x1b[2J\nbad\u009b_2.74_all.deb");
+    QCOMPARE(runHelper(m_user.filePath(name)), 1);
+    QVERIFY2(!m_output.contains(QChar(0x1b)) && !m_output.contains(QChar(0x9b)), qPrintable(m_output));
+    QVERIFY2(m_output.contains(QStringLiteral("orvana\\x1b[2J\\nbad\\x9b_2.74_all.deb")), qPrintable(m_output));
+    QCOMPARE(m_output.count(u'\n'), 1);
+}
+
+void TestInstallUpdate::installedStateMustBeKnown_data()
+{
+    QTest::addColumn<QString>("state"); // the Status dpkg-query gives; "none": no such package; "fails": it fails
+    QTest::addColumn<QString>("installedVersion");
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("not installed at all") << "none"
+                                          << "" << true;
+    QTest::newRow("removed, its settings kept") << "deinstall ok config-files"
+                                                << "2.75" << true;
+    QTest::newRow("installed, older") << "install ok installed"
+                                      << "2.73" << true;
+    QTest::newRow("waiting for triggers, older") << "install ok triggers-pending"
+                                                 << "2.73" << true;
+    QTest::newRow("waiting for triggers, newer") << "install ok triggers-pending"
+                                                 << "2.75" << false;
+    QTest::newRow("half installed") << "install reinstreq half-installed"
+                                    << "2.75" << false;
+    QTest::newRow("half configured") << "install ok half-configured"
+                                     << "2.75" << false;
+    QTest::newRow("unpacked") << "install ok unpacked"
+                              << "2.75" << false;
+    QTest::newRow("query fails") << "fails"
+                                 << "2.75" << false;
+}
+
+void TestInstallUpdate::installedStateMustBeKnown()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, installedVersion);
+    QFETCH(bool, installs);
+    if (state == QLatin1String("none"))
+        QVERIFY(QFile::remove(kRoot + QStringLiteral("/installed-version")));
+    else
+        QVERIFY(writeFile(kRoot + QStringLiteral("/installed-version"), installedVersion.toUtf8()));
+    if (state == QLatin1String("fails"))
+        QVERIFY(writeFile(kRoot + QStringLiteral("/query-fails"), ""));
+    else if (state != QLatin1String("none"))
+        QVERIFY(writeFile(kRoot + QStringLiteral("/installed-status"), state.toUtf8()));
+    const QString package = m_user.filePath(kDebName);
+    QVERIFY(writeFile(package, m_good));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), m_goodSignature));
+
+    QCOMPARE(runHelper(package), installs ? 0 : 1);
+    QCOMPARE(QFile::exists(kRoot + QStringLiteral("/apt-get.args")), installs);
+    QCOMPARE(spoolLeftovers(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestInstallUpdate)

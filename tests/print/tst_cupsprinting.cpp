@@ -10,12 +10,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -23,10 +25,12 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 using namespace orvana;
@@ -109,6 +113,8 @@ private slots:
     void cleanup();
 
     void reportReachesThePrinter();
+    void lineSeventeenAroundTheDay_data();
+    void lineSeventeenAroundTheDay();
     void twoSidedChoiceReachesTheServer_data();
     void twoSidedChoiceReachesTheServer();
     void refusedJobIsReported_data();
@@ -127,7 +133,11 @@ private slots:
     void userDefaultPrinterComesFirst();
     void waitingReportIsReported_data();
     void waitingReportIsReported();
+    void followedJobEndsOnTheServer_data();
+    void followedJobEndsOnTheServer();
     void fullSpoolIsReported();
+    void passwordAskedByTheServer_data();
+    void passwordAskedByTheServer();
 
 private:
     QString printedPdf() const { return m_server->folder() + QStringLiteral("/printed.pdf"); }
@@ -256,6 +266,42 @@ void TestCupsPrinting::reportReachesThePrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
     QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
     QCOMPARE(test::MissingReportFonts(printedPdf()), QStringList());
+    // What a shared queue shows everyone: never the mother's name.
+    QCOMPARE(test::FileContent(printedPdf() + QStringLiteral(".title")).trimmed(), QByteArray("Orvana report"));
+}
+
+void TestCupsPrinting::lineSeventeenAroundTheDay_data()
+{
+    QTest::addColumn<int>("daysAfterLmp");
+    QTest::addColumn<QString>("line17");
+
+    QTest::newRow("the day before") << 279 << "You still have 0 weeks and 1 days to that special Day!!!";
+    QTest::newRow("the day") << 280 << "Today is 'D' Day.....";
+    QTest::newRow("six days late") << 286 << "Your baby is now overdue...";
+    QTest::newRow("weeks late") << 300 << "Your baby is now overdue...";
+}
+
+// On and after the expected day, the paper says what the window says rather than a count of nothing or
+// less than nothing.
+void TestCupsPrinting::lineSeventeenAroundTheDay()
+{
+    QFETCH(int, daysAfterLmp);
+    QFETCH(QString, line17);
+
+    const DateValue today = kLmp + daysAfterLmp;
+    orvana::test::SetToday(today);
+    m_dialog->accept();
+    m_services->boxes().setNextInput(QStringLiteral("Ann"));
+    m_dialogsBefore = m_dialog->shownCount();
+    RunGuarded(m_services->boxes(), nullptr,
+               [&] { ReportPrinter::printReport(*m_services, nullptr, ComputeGestation(kLmp, today, true)); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+
+    const QStringList lines = test::PdfLines(printedPdf());
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines[8], line17);
+    QCOMPARE(lines[9], QStringLiteral("Your expected Delivery date is on or around Monday 1 March 2010"));
 }
 
 void TestCupsPrinting::twoSidedChoiceReachesTheServer_data()
@@ -316,8 +362,8 @@ void TestCupsPrinting::refusedJobIsReported()
     QVERIFY(!printing().busy());
 }
 
-// After a good report the server goes away: no dialog on a printer that is no longer there, but the box
-// for a missing printer; once the server is back, reports print again.
+// After a good report the server goes away: the dialog opens on a PDF file instead of the printer that is no
+// longer there, and the file holds the report as paper would; once the server is back, reports print again.
 void TestCupsPrinting::stoppedServerMeansNoPrinter()
 {
     startReport();
@@ -325,9 +371,17 @@ void TestCupsPrinting::stoppedServerMeansNoPrinter()
     QCOMPARE(m_dialog->takeShownCount(), 1);
 
     m_server->stop();
-    askForReport();
-    QCOMPARE(waitForOutcome(), QStringList{QStringLiteral("There is no default printer currently selected.")});
-    QCOMPARE(m_dialog->takeShownCount(), 0);
+    const QString file = m_server->folder() + QStringLiteral("/saved.pdf");
+    QString shownOn;
+    startReport([&](QPrinter& chosen) {
+        shownOn = chosen.outputFormat() == QPrinter::PdfFormat ? chosen.outputFileName() : chosen.printerName();
+        chosen.setOutputFileName(file);
+    });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QCOMPARE(m_dialog->takeShownCount(), 1);
+    QCOMPARE(shownOn, QDir::home().filePath(QStringLiteral("Orvana report.pdf")));
+    QCOMPARE(test::PdfLines(file), test::ExampleReportLines(QStringLiteral("Ann")));
+    QCOMPARE(test::MissingReportFonts(file), QStringList());
 
     QVERIFY(m_server->start());
     QFile::remove(printedPdf());
@@ -405,10 +459,11 @@ void TestCupsPrinting::silentServerIsReported()
 }
 
 // The platform's dialog prints the whole document: with every part of it opened, nothing offers a page
-// range, a page set or a reversed order.
+// range, a page set or a reversed order. It offers a PDF file besides the printers.
 void TestCupsPrinting::dialogOffersNoPageRange()
 {
     QStringList offered;
+    QStringList printers;
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -417,6 +472,10 @@ void TestCupsPrinting::dialogOffersNoPageRange()
             return;
         poll.stop();
         seen = true;
+        if (auto* const list = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+            for (int i = 0; i < list->count(); ++i)
+                printers.append(list->itemText(i));
+        }
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
             if (button->text().contains(QStringLiteral("Options")))
                 button->click();
@@ -445,6 +504,9 @@ void TestCupsPrinting::dialogOffersNoPageRange()
     QTest::qWait(200);
 
     QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QStringLiteral(", "))));
+    // A PDF file is offered beside the printers, for a report away from them.
+    QVERIFY2(printers.contains(QStringLiteral("pdf")) && printers.contains(QStringLiteral("Print to File (PDF)")),
+             qPrintable(printers.join(QStringLiteral(", "))));
     QCOMPARE(standardErrors(), QStringList());
     QVERIFY(!printing().busy());
     QVERIFY(!QFile::exists(printedPdf()));
@@ -719,10 +781,18 @@ void TestCupsPrinting::waitingReportIsReported_data()
     QTest::newRow("queue paused") << "paused"
                                   << "The report is waiting in the queue of the printer \"paused\", which is paused "
                                      "(paused by the office). It will print once the printer is resumed.";
+    QTest::newRow("queue holding its jobs")
+        << "held"
+        << "The report is held in the queue of the printer \"held\". It will print once it is released there.";
     QTest::newRow("IPP printer that cannot be reached")
         << "far"
-        << "The report is waiting in the queue of the printer \"far\", which cannot be reached (The printer may not "
-           "exist or is unavailable at this time). It will print once the printer can be reached.";
+        << "The report is waiting in the queue of the printer \"far\", which has not printed it yet (The printer may "
+           "not exist or is unavailable at this time). It will print once the printer can take it.";
+    // The server's back end words its message in the job's language, which is the program's.
+    QTest::newRow("IPP printer that cannot be reached, German program")
+        << "far de_DE.UTF-8"
+        << "The report is waiting in the queue of the printer \"far\", which has not printed it yet (Der Drucker "
+           "existiert nicht oder ist zurzeit nicht verfügbar). It will print once the printer can take it.";
 }
 
 // The server takes the job, but it will not come out: the user learns why and where the report waits,
@@ -732,10 +802,24 @@ void TestCupsPrinting::waitingReportIsReported()
     QFETCH(QString, printer);
     QFETCH(QString, message);
 
+    // "name language": the program runs in that language, as a session in it would have it.
+    const QString language = printer.section(QLatin1Char(' '), 1);
+    printer = printer.section(QLatin1Char(' '), 0, 0);
+    const QByteArray messagesBefore = setlocale(LC_MESSAGES, nullptr);
+    const auto restoreLanguage = qScopeGuard([&] { setlocale(LC_MESSAGES, messagesBefore.constData()); });
+    if (!language.isEmpty())
+        QVERIFY2(setlocale(LC_MESSAGES, language.toLatin1().constData()),
+                 "the locale is not installed (tools/install-deps.sh)");
+
     if (printer == QLatin1String("paused")) {
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/paused.pdf")));
         QVERIFY(m_server->runOk(QStringLiteral("cupsdisable"),
                                 {QStringLiteral("-r"), QStringLiteral("paused by the office"), printer}));
+    } else if (printer == QLatin1String("held")) {
+        // Every job waits until it is released, as offices set up a printer that prints on release.
+        QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/held.pdf")));
+        QVERIFY(m_server->runOk(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printer, QStringLiteral("-o"),
+                                                            QStringLiteral("job-hold-until-default=indefinite")}));
     } else {
         QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
     }
@@ -748,15 +832,65 @@ void TestCupsPrinting::waitingReportIsReported()
     QElapsedTimer sinceStart;
     sinceStart.start();
     QVERIFY(QTest::qWaitFor([this] { return m_dialog->shownCount() > m_dialogsBefore && !printing().busy(); }, 20000));
-    QStringList errors;
-    QVERIFY2(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 20000),
-             qPrintable(QString::number(sinceStart.elapsed())));
+    // Nothing failed: the notice is for information.
+    QStringList notices;
+    QVERIFY2(
+        QTest::qWaitFor([&] { return !(notices += otherBoxes(MessageBoxes::Kind::Information)).isEmpty(); }, 20000),
+        qPrintable(QString::number(sinceStart.elapsed())));
 
-    QCOMPARE(errors, QStringList{message});
+    QCOMPARE(notices, QStringList{message});
+    QCOMPARE(standardErrors(), QStringList());
     QVERIFY(!m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty());
     // Told once only.
     QTest::qWait(1500);
+    QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), QStringList());
     QCOMPARE(standardErrors(), QStringList());
+}
+
+void TestCupsPrinting::followedJobEndsOnTheServer_data()
+{
+    QTest::addColumn<bool>("removePrinter");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("printer removed") << true << "The report was not printed: the printer \"slow\" was removed.";
+    QTest::newRow("job cancelled") << false << "The report was not printed: it was cancelled on the print server.";
+}
+
+// The job is taken and printing, then comes to an end on the server without coming out: the user is told
+// once, even where the server keeps no trace of the job.
+void TestCupsPrinting::followedJobEndsOnTheServer()
+{
+    QFETCH(bool, removePrinter);
+    QFETCH(QString, message);
+
+    const QString printed = m_server->folder() + QStringLiteral("/slow.pdf");
+    QFile::remove(printed + QStringLiteral(".options"));
+    QFile hold(printed + QStringLiteral(".wait"));
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.close();
+    QVERIFY(m_server->addFileQueue(QStringLiteral("slow"), printed));
+    const auto removeQueue = qScopeGuard([&] {
+        hold.remove();
+        m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")});
+        m_server->remove(QStringLiteral("slow"));
+    });
+
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("slow")); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    // The job is followed while it prints.
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(printed + QStringLiteral(".options")); }, 10000));
+    QTest::qWait(700);
+    if (removePrinter)
+        QVERIFY(m_server->remove(QStringLiteral("slow")));
+    else
+        QVERIFY(m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")}));
+
+    QStringList errors;
+    QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 10000));
+    QTest::qWait(1500);
+    errors += standardErrors();
+    QCOMPARE(errors, QStringList{message});
+    QVERIFY(!QFile::exists(printed));
 }
 
 // The server cannot keep the document (its spool full, or the document over its size limit): the user is
@@ -778,6 +912,76 @@ void TestCupsPrinting::fullSpoolIsReported()
     QVERIFY(m_server->waitUntilIdle(5000));
     QVERIFY(m_server->run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).trimmed().isEmpty());
     QVERIFY(!QFile::exists(printedPdf()));
+}
+
+void TestCupsPrinting::passwordAskedByTheServer_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Cancel") << true
+                            << "The report was not printed: the print server asks for a user name and password, and "
+                               "none was given.";
+    QTest::newRow("a password the server refuses")
+        << false << "The report was not printed: the print server refused the user name and password.";
+}
+
+// A queue that wants a user name and password for a job: the user is asked, on the GUI thread, and told
+// plainly what became of the report when none is given or the server refuses it.
+void TestCupsPrinting::passwordAskedByTheServer()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, message);
+
+    m_server->setExtraConfig(QStringLiteral("<Policy password>\n"
+                                            "  <Limit Create-Job Print-Job Send-Document>\n"
+                                            "    AuthType Basic\n"
+                                            "    Require valid-user\n"
+                                            "    Order deny,allow\n"
+                                            "  </Limit>\n"
+                                            "  <Limit All>\n"
+                                            "    Order deny,allow\n"
+                                            "  </Limit>\n"
+                                            "</Policy>"));
+    m_server->stop();
+    const auto restore = qScopeGuard([this] {
+        m_server->remove(QStringLiteral("secured"));
+        m_server->setExtraConfig(QString());
+        m_server->stop();
+        m_server->start();
+    });
+    QVERIFY(m_server->start());
+    QVERIFY(m_server->addFileQueue(QStringLiteral("secured"), m_server->folder() + QStringLiteral("/secured.pdf")));
+    QVERIFY(m_server->runOk(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), QStringLiteral("secured"), QStringLiteral("-o"),
+                             QStringLiteral("printer-op-policy=password")}));
+
+    QString askedAbout;
+    bool onGuiThread = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* const prompt = QApplication::activeModalWidget();
+        if (!prompt || prompt->objectName() != QLatin1String("printPassword"))
+            return;
+        poll.stop();
+        onGuiThread = prompt->thread() == QThread::currentThread();
+        for (QLabel* label : prompt->findChildren<QLabel*>())
+            askedAbout += label->text();
+        if (cancel) {
+            QTest::keyClick(prompt, Qt::Key_Escape);
+        } else {
+            prompt->findChild<QLineEdit*>(QStringLiteral("printUserName"))->setText(QStringLiteral("nobody"));
+            prompt->findChild<QLineEdit*>(QStringLiteral("printUserPassword"))->setText(QStringLiteral("wrong"));
+            QTest::keyClick(prompt, Qt::Key_Return);
+        }
+    });
+    poll.start(50);
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("secured")); });
+
+    QCOMPARE(waitForOutcome(), QStringList{message});
+    QVERIFY2(askedAbout.contains(QStringLiteral("asks for a user name and password")), qPrintable(askedAbout));
+    QVERIFY(onGuiThread);
+    QVERIFY(!QFile::exists(m_server->folder() + QStringLiteral("/secured.pdf")));
 }
 
 QTEST_MAIN(TestCupsPrinting)

@@ -61,8 +61,8 @@ QByteArray MinisignKey::signRelease(const QByteArray& data, const QByteArray& pr
                                     const QByteArray& file, const QByteArray& params, bool legacy,
                                     const QByteArray& kind) const
 {
-    const QByteArray comment =
-        "product:" + product + "\tkind:" + kind + "\tversion:" + version + "\tfile:" + file + "\tparams:" + params;
+    const QByteArray comment = "product:" + product + "\tkind:" + kind + "\tversion:" + version + "\tfile:" + file +
+                               "\tparams:" + params + "\tsize:" + QByteArray::number(data.size());
     return sign(data, legacy, QString::fromUtf8(comment));
 }
 

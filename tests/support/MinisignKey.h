@@ -16,7 +16,7 @@ public:
     // The .minisig text for data; prehashed ("ED") unless legacy asks for the plain form ("Ed").
     QByteArray sign(const QByteArray& data, bool legacy = false, const QString& trustedComment = {}) const;
     // The .minisig text of a release: its trusted comment names the product, the kind of file and the offer of
-    // the update page, tab-separated.
+    // the update page, tab-separated, and data's length.
     QByteArray signRelease(const QByteArray& data, const QByteArray& product, const QByteArray& version,
                            const QByteArray& file, const QByteArray& params, bool legacy = false,
                            const QByteArray& kind = "installer") const;

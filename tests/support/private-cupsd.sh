@@ -6,7 +6,7 @@
 #   private-cupsd.sh DIR PORT
 #
 # A queue with the device "capture:/some/file" writes each job, as it comes (a PDF stays a PDF), to that
-# file, and the job's options to /some/file.options; "ipp://host:port/..." sends it on to a network printer with the system's IPP backend. Directives in
+# file, the job's options to /some/file.options and its name to /some/file.title; while /some/file.wait exists, the job stays printing; "ipp://host:port/..." sends it on to a network printer with the system's IPP backend. Directives in
 # DIR/extra.conf, when it exists, are added to the server's configuration at each start. DIR/log/error_log
 # tells what the server did.
 set -euo pipefail
@@ -32,6 +32,9 @@ fi
 out=${DEVICE_URI#capture:}
 # The job's options as the server passed them on, for tests that look at what a job asked for.
 printf '%s\n' "$5" >"$out.options"
+printf '%s\n' "$3" >"$out.title"
+# A printer that takes its time: the job stays "processing" for as long as the test wants.
+while [ -e "$out.wait" ]; do sleep 0.1; done
 if [ $# -ge 6 ]; then exec cat "$6" >"$out"; else exec cat >"$out"; fi
 BACKEND
 # Owned by root and closed to others, the server runs it as root, so it can write anywhere in DIR.

@@ -45,7 +45,7 @@ refresh_and_check() { # days asked (empty: the default), days expected
 update.htm.minisig" ] || fail "the folder holds: $(cd "$site" && ls -A | tr '\n' ' ')"
 }
 refresh_and_check 7 7
-refresh_and_check "" 30
+refresh_and_check "" 1
 
 # Refused, and the statement in place stays as it was.
 cp "$site/update.htm.minisig" "$work/statement"
@@ -61,6 +61,8 @@ refused() { # what, arguments...
 }
 refused "no days" --refresh "$work/key.sec" "$site" --valid-days 0
 refused "days that are no number" --refresh "$work/key.sec" "$site" --valid-days 7x
+refused "more than a week" --refresh "$work/key.sec" "$site" --valid-days 8
+grep -q "1 to 7" "$work/out" || fail "no word on the longest time: $(cat "$work/out")"
 printf 'another page\n' >"$site/other.htm"
 refused "two pages" --refresh "$work/key.sec" "$site"
 rm "$site/other.htm"

@@ -44,6 +44,9 @@ const QByteArray kNewer = QByteArray::number(kMajor + 1) + ".0";
 const QString kNoConnection = QStringLiteral("Cannot download data from the web!");
 const QString kLatest = QStringLiteral("You have the latest version, there is no update available at this time!");
 const QString kNotConfirmed = QStringLiteral("The update check could not be confirmed. Please try again later.");
+const QString kClockWrong =
+    QStringLiteral("The update check could not be confirmed: the date and time of this computer "
+                   "look wrong. Please correct them, then try again.");
 QString question(const QByteArray& newVersion)
 {
     return QStringLiteral("You are using version %1, but version %2 is available to \r\n"
@@ -126,6 +129,9 @@ private slots:
     void cancelledCheckShowsNothingMore();
     void failedInstallerIsReported();
     void olderPageRefusedAfterRestart();
+    void portTakenFromTheConfiguredAddress();
+    void newestIssuedRecordBetweenFloorAndTomorrow_data();
+    void newestIssuedRecordBetweenFloorAndTomorrow();
 
 private:
     enum class Site {
@@ -138,7 +144,12 @@ private:
         NotRunnable,
         FailingInstaller,
         ExpiredPage,
-        UnsignedPage
+        UnsignedPage,
+        // The maker's statement issued now, read by a computer whose clock is two days slow, or thirty days fast.
+        ClockSlow,
+        ClockFast,
+        // The file is as long as the signed one, but not the same.
+        TamperedSameLength,
     };
     void serve(const QByteArray& version, Site site);
     // The page as served at /update.htm, with the maker's statement beside it, issued now.
@@ -157,6 +168,8 @@ private:
     std::unique_ptr<TOrvanaForm> m_form;
     std::unique_ptr<Tform_Message> m_message;
     quint16 m_port = 0;
+    // When the copy under test was released.
+    qint64 m_releasedAt = 0;
 };
 
 void TestUpdateCheck::initTestCase()
@@ -206,20 +219,33 @@ void TestUpdateCheck::serve(const QByteArray& version, Site site)
     options.targetFolder = m_target->path();
     options.publicKeys = {m_key->publicKeyLine()};
     options.idleTimeoutMs = 3000;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // An expired page issued before this copy was released is an old page replayed, not a fault of the clock.
+    options.releasedAt = site == Site::ExpiredPage ? now - 86400 : m_releasedAt;
     m_form->setWebUpdateOptions(options);
 
     const QByteArray page = updatePage(version, marker().toUtf8() + " started");
     servePage(page);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Seen by the computer's clock, the statement of now is issued two days ahead, or expired weeks ago. The
+    // statements accepted before, by the same clock, were older.
+    if (site == Site::ClockSlow || site == Site::ClockFast) {
+        QSettings record(test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf"),
+                         QSettings::IniFormat);
+        record.remove(QStringLiteral("NewestIssued"));
+    }
+    if (site == Site::ClockSlow)
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 2 * 86400, now + 3 * 86400));
+    if (site == Site::ClockFast)
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 30 * 86400, now - 29 * 86400));
     if (site == Site::ExpiredPage)
-        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 40 * 86400, now - 10 * 86400));
+        m_server->setBody("/update.htm.minisig", m_key->signPage(page, now - 3 * 86400, now - 86400));
     if (site == Site::UnsignedPage)
         m_server->setResponse("/update.htm.minisig", TestHttpServer::Response{});
     const QByteArray content = site == Site::NotRunnable        ? kNotRunnable
                                : site == Site::FailingInstaller ? kScript + "exit 4\n"
                                                                 : kScript;
     TestHttpServer::Response file;
-    file.body = content;
+    file.body = site == Site::TamperedSameLength ? QByteArray(content).replace("printf", "pr1ntf") : content;
     file.sendContentLength = site != Site::NoContentLength;
     m_server->setResponse("/files/setup.sh", file);
     const QByteArray params = marker().toUtf8() + " started";
@@ -341,6 +367,13 @@ void TestUpdateCheck::courses_data()
         QTest::addRow("unsigned page, %s", version.constData())
             << version << int(Site::UnsignedPage) << QList<Answer>{Answer::Ok} << QString()
             << QStringList{box(Kind::Error, kNotConfirmed)} << QByteArray() << false;
+        // Trying again later would not help: the user is told to look at the clock.
+        QTest::addRow("computer clock two days slow, %s", version.constData())
+            << version << int(Site::ClockSlow) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kClockWrong)} << QByteArray() << false;
+        QTest::addRow("computer clock thirty days fast, %s", version.constData())
+            << version << int(Site::ClockFast) << QList<Answer>{Answer::Ok} << QString()
+            << QStringList{box(Kind::Error, kClockWrong)} << QByteArray() << false;
     }
     QTest::newRow("newer version, answered No") << kNewer << int(Site::Normal) << QList<Answer>{Answer::No} << QString()
                                                 << QStringList{question} << QByteArray() << false;
@@ -350,17 +383,21 @@ void TestUpdateCheck::courses_data()
     QTest::newRow("downloaded, verified and started")
         << kNewer << int(Site::Normal) << yes << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded)} << kScript << true;
-    // A file that fails its check is not started, the user is told so, and it is removed.
-    const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
-    const QStringList notVerified{question, willDownload, box(Kind::Information, kDownloaded),
-                                  box(Kind::Error, kNotVerified)};
+    // A file that fails its check is not started (nor fetched, when its signature does not vouch for it), and the
+    // user is told only that it could not be verified.
+    const QList<Answer> yesThenOk{Answer::Yes, Answer::Ok, Answer::Ok};
+    const QStringList notVerified{question, willDownload, box(Kind::Error, kNotVerified)};
     QTest::newRow("wrong signature: downloaded, not started")
         << kNewer << int(Site::WrongSignature) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
+        << false;
+    QTest::newRow("file of the signed length, other content: not started")
+        << kNewer << int(Site::TamperedSameLength) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray()
         << false;
     QTest::newRow("signature made for another version: not started")
         << kNewer << int(Site::OtherOffer) << yesThenOk << QStringLiteral("ok") << notVerified << QByteArray() << false;
     QTest::newRow("verified but cannot be started: said so, removed")
-        << kNewer << int(Site::NotRunnable) << yesThenOk << QStringLiteral("ok")
+        << kNewer << int(Site::NotRunnable) << QList<Answer>{Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok}
+        << QStringLiteral("ok")
         << QStringList{question, willDownload, box(Kind::Information, kDownloaded), box(Kind::Error, kNotStarted)}
         << QByteArray() << false;
     QTest::newRow("no Content-Length: download fails")
@@ -610,7 +647,7 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     serve(kInstalled, Site::Normal);
     const QByteArray page = updatePage(kInstalled, marker().toUtf8() + " started");
-    m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 60, now + 30 * 86400));
+    m_server->setBody("/update.htm.minisig", m_key->signPage(page, now + 60, now + 7 * 86400));
     fakes.boxes().setNextAnswer(Answer::Ok);
     checkForUpdates();
     QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kLatest)});
@@ -627,7 +664,7 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
         m_form->setFormMessage(m_message.get());
         serve(version, Site::Normal);
         const QByteArray replayed = updatePage(version, marker().toUtf8() + " started");
-        m_server->setBody("/update.htm.minisig", m_key->signPage(replayed, now, now + 30 * 86400));
+        m_server->setBody("/update.htm.minisig", m_key->signPage(replayed, now, now + 7 * 86400));
         fakes.boxes().setNextAnswer(Answer::Ok);
         checkForUpdates();
         QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, kNotConfirmed)});
@@ -636,6 +673,92 @@ void TestUpdateCheck::olderPageRefusedAfterRestart()
     QVERIFY(!m_server->requestedTargets().contains("/files/setup.sh"));
     stored.sync();
     QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(now + 60));
+}
+
+void TestUpdateCheck::portTakenFromTheConfiguredAddress()
+{
+    // The address as a build is configured with a port of its own, beside the designed port 80: every request,
+    // the page's own addresses included, goes to the address's port. A fresh profile, with no statement before.
+    QSettings(test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf"),
+              QSettings::IniFormat)
+        .remove(QStringLiteral("NewestIssued"));
+    serve(kNewer, Site::Normal);
+    WebUpdateOptions options;
+    options.updatePageUrl = QStringLiteral("127.0.0.1:%1/update.htm").arg(m_port);
+    options.httpPort = 80;
+    options.targetFolder = m_target->path();
+    options.publicKeys = {m_key->publicKeyLine()};
+    m_form->setWebUpdateOptions(options);
+    for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok})
+        fakes.boxes().setNextAnswer(answer);
+    Watcher answerDialog([] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return false;
+        QTest::keyClick(d, Qt::Key_Return);
+        return true;
+    });
+    checkForUpdates();
+
+    QCOMPARE(webUpdate()->HTTPPort, m_port);
+    QCOMPARE(webUpdate()->ProductInfo.URL, QStringLiteral("http://127.0.0.1/update.htm"));
+    const QStringList shown = describe(fakes.boxes().takeRequests());
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.constLast(), box(Kind::Information, kDownloaded));
+    QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
+}
+
+void TestUpdateCheck::newestIssuedRecordBetweenFloorAndTomorrow_data()
+{
+    QTest::addColumn<QString>("record"); // as the settings file holds it; empty: none at all
+    QTest::addColumn<qint64>("releasedAgo");
+    QTest::addColumn<qint64>("issuedAgo");
+    QTest::addColumn<bool>("believed");
+    // Set far ahead, by a clock gone wrong once or by hand, the record would refuse every genuine page for ever.
+    QTest::newRow("record in the year 5138") << "100000000000" << qint64(86400) << qint64(60) << true;
+    QTest::newRow("record two days ahead") << "+2d" << qint64(86400) << qint64(60) << true;
+    QTest::newRow("record an hour ahead, page of now") << "+1h" << qint64(86400) << qint64(60) << false;
+    // Deleted or unreadable, the record cannot make a copy believe a page older than the copy itself.
+    QTest::newRow("record deleted, page older than the release") << "" << qint64(60) << qint64(3600) << false;
+    QTest::newRow("record unreadable, page older than the release") << "soon" << qint64(60) << qint64(3600) << false;
+    QTest::newRow("record deleted, page newer than the release") << "" << qint64(3600) << qint64(60) << true;
+}
+
+void TestUpdateCheck::newestIssuedRecordBetweenFloorAndTomorrow()
+{
+    QFETCH(QString, record);
+    QFETCH(qint64, releasedAgo);
+    QFETCH(qint64, issuedAgo);
+    QFETCH(bool, believed);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString settingsFile = test::UseTemporarySettingsFolder() + QStringLiteral("/Quillmere/Orvana updates.conf");
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    if (record.isEmpty())
+        stored.remove(QStringLiteral("NewestIssued"));
+    else if (record == QLatin1String("+2d"))
+        stored.setValue(QStringLiteral("NewestIssued"), QString::number(now + 2 * 86400));
+    else if (record == QLatin1String("+1h"))
+        stored.setValue(QStringLiteral("NewestIssued"), QString::number(now + 3600));
+    else
+        stored.setValue(QStringLiteral("NewestIssued"), record);
+    stored.sync();
+    const auto forget = qScopeGuard([&] {
+        stored.remove(QStringLiteral("NewestIssued"));
+        m_releasedAt = 0;
+    });
+
+    m_releasedAt = now - releasedAgo;
+    serve(kInstalled, Site::Normal);
+    const QByteArray page = updatePage(kInstalled, marker().toUtf8() + " started");
+    const qint64 issued = now - issuedAgo;
+    m_server->setBody("/update.htm.minisig", m_key->signPage(page, issued, issued + 86400));
+    fakes.boxes().setNextAnswer(Answer::Ok);
+    checkForUpdates();
+
+    QCOMPARE(describe(fakes.boxes().takeRequests()), QStringList{box(Kind::Error, believed ? kLatest : kNotConfirmed)});
+    stored.sync();
+    if (believed)
+        QCOMPARE(stored.value(QStringLiteral("NewestIssued")).toString(), QString::number(issued));
 }
 
 QTEST_MAIN(TestUpdateCheck)

@@ -31,6 +31,10 @@ constexpr std::chrono::milliseconds kFollowInterval{500};
 constexpr std::chrono::milliseconds kFollowPatience{3000};
 // How long a printer may say that it cannot reach its device before the user is told.
 constexpr std::chrono::milliseconds kUnreachableAfter{3000};
+// How long a job may go without a page printed before the user is told that it has not come out. A report is
+// one page, which a working printer starts within seconds; the reasons the server gives otherwise are
+// written in the job's language, if at all, so the time is what tells.
+constexpr std::chrono::milliseconds kNotPrintedAfter{10000};
 
 QString tr(const char* text)
 {
@@ -41,9 +45,15 @@ QString tr(const char* text)
 // the call gives up once it is cancelled or has taken longer than the time it was given in all.
 class Connection {
 public:
-    Connection(std::chrono::milliseconds within, const Cancellation& cancellation)
-        : m_deadline(Clock::now() + within), m_cancellation(cancellation)
+    // What became of a password the server asked for.
+    enum class Password { NotAsked, Given, Declined, Refused };
+
+    Connection(std::chrono::milliseconds within, const Cancellation& cancellation,
+               const CupsClient::AskPassword* askPassword = nullptr)
+        : m_within(within), m_deadline(Clock::now() + within), m_cancellation(cancellation), m_askPassword(askPassword)
     {
+        // Per thread in libcups; its own default would ask on the terminal.
+        cupsSetPasswordCB2(&Connection::password, this);
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               static_cast<int>(within.count()), cancellation.flag());
         if (m_http)
@@ -56,15 +66,49 @@ public:
     {
         if (m_http)
             httpClose(m_http);
+        cupsSetPasswordCB2(&Connection::noPassword, nullptr);
+        // The password lives no longer than the request it was given for.
+        m_password.fill('\0');
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     http_t* http() const { return m_http; }
+    Password passwordState() const { return m_passwordState; }
     // Whether a call gave up for want of an answer, or because it was cancelled.
     bool timedOut() const { return m_timedOut; }
 
 private:
+    static const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+    // libcups asks again when the server refused what was given: that answer is the server's, not asked again.
+    static const char* password(const char*, http_t* http, const char*, const char*, void* self)
+    {
+        auto* const connection = static_cast<Connection*>(self);
+        if (connection->m_passwordState == Password::Given) {
+            connection->m_passwordState = Password::Refused;
+            return nullptr;
+        }
+        if (!connection->m_askPassword || !*connection->m_askPassword || connection->m_cancellation.cancelled()) {
+            connection->m_passwordState = Password::Declined;
+            return nullptr;
+        }
+        char host[256];
+        httpGetHostname(http, host, sizeof host);
+        const std::optional<CupsClient::Credentials> answer = (*connection->m_askPassword)(
+            QString::fromUtf8(host), QString::fromUtf8(cupsUser()), connection->m_cancellation);
+        if (!answer) {
+            connection->m_passwordState = Password::Declined;
+            return nullptr;
+        }
+        // The time the user took is not the server's.
+        connection->m_deadline = Clock::now() + connection->m_within;
+        cupsSetUser(answer->user.toUtf8().constData());
+        connection->m_password = answer->password;
+        connection->m_passwordState = Password::Given;
+        return connection->m_password.constData();
+    }
+
     static int keepWaiting(http_t*, void* self)
     {
         auto* const connection = static_cast<Connection*>(self);
@@ -75,10 +119,14 @@ private:
         return 1;
     }
 
+    std::chrono::milliseconds m_within;
     Clock::time_point m_deadline;
     const Cancellation& m_cancellation;
+    const CupsClient::AskPassword* m_askPassword;
     http_t* m_http = nullptr;
     bool m_timedOut = false;
+    Password m_passwordState = Password::NotAsked;
+    QByteArray m_password;
 };
 
 QByteArray printerUri(const char* name)
@@ -178,15 +226,20 @@ ipp_t* jobRequest(ipp_op_t operation, const char* printer, int job)
     return request;
 }
 
-// The job's state (IPP_JSTATE_...), or 0 when the server did not say.
-int jobState(const Connection& connection, const char* printer, int job)
+// The job's state, its state 0 when the server did not say; gone is set when the server has no such job (any
+// more).
+PrinterAnswers::JobState jobState(const Connection& connection, const char* printer, int job, bool& gone)
 {
+    static const char* const attributes[] = {"job-state", "job-state-reasons", "job-hold-until",
+                                             "job-impressions-completed", "job-printer-state-reasons"};
     ipp_t* const request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(attributes), nullptr,
+                  attributes);
     ipp_t* const response = cupsDoRequest(connection.http(), request, "/");
-    const int found = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE
-                          ? PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM)
-                          : 0;
+    const ipp_status_t status = cupsLastError();
+    const PrinterAnswers::JobState found =
+        status <= IPP_STATUS_OK_EVENTS_COMPLETE ? PrinterAnswers::readJobState(response) : PrinterAnswers::JobState();
+    gone = status == IPP_STATUS_ERROR_NOT_FOUND && !connection.timedOut();
     ippDelete(response);
     return found;
 }
@@ -207,7 +260,8 @@ int createJob(const Connection& connection, const char* printer, const CupsClien
     ipp_t* const request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(printer).constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
+    // A shared queue shows the name to everyone: never the mother's.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Orvana report");
     cupsEncodeOptions2(request, optionCount, cupsOptions, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, optionCount, cupsOptions, IPP_TAG_JOB);
     cupsFreeOptions(optionCount, cupsOptions);
@@ -225,9 +279,18 @@ QString notPrinted(const QString& reason)
     return tr("The report was not printed: %1").arg(reason);
 }
 
+QString removedText(const QString& printer)
+{
+    return notPrinted(tr("the printer \"%1\" was removed").arg(printer));
+}
+
 // The failure of the last request on this thread, as the user would put it.
 QString submissionFailure(const Connection& connection, const QString& printer)
 {
+    if (connection.passwordState() == Connection::Password::Declined)
+        return notPrinted(tr("the print server asks for a user name and password, and none was given"));
+    if (connection.passwordState() == Connection::Password::Refused)
+        return notPrinted(tr("the print server refused the user name and password"));
     if (connection.timedOut())
         return notPrinted(tr("the print server does not answer"));
     // The server answers a document it cannot keep (its spool full, or over its size limit) with HTTP 413.
@@ -251,10 +314,29 @@ QString submissionFailure(const Connection& connection, const QString& printer)
     return notPrinted(tr("the print server refused the job (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
 }
 
+// Why a job on a printer that is not paused does not come out, when it seems not to: the server says it could
+// not send it, or the printer says it cannot reach its device (which it also says for a moment while it
+// connects), or no page has printed for a while. Empty while none of these holds.
+QString notComingOut(const QString& printerName, const PrinterAnswers::JobState& job, const PrinterState& printer,
+                     bool heldOnPurpose, Clock::duration followed, Clock::duration sinceProgress)
+{
+    if (heldOnPurpose || printer.state == IPP_PSTATE_STOPPED)
+        return {};
+    // The server holds a job it could not send, to try again later.
+    if (job.state == IPP_JSTATE_HELD && job.reasons.contains(QLatin1String("resources-are-not-ready")))
+        return unreachableText(printerName, printer);
+    if ((cannotBeReached(printer.reasons) || cannotBeReached(job.printerReasons)) && followed >= kUnreachableAfter)
+        return unreachableText(printerName, printer);
+    if (sinceProgress >= kNotPrintedAfter)
+        return PrinterAnswers::notYetPrintedText(printerName, printer);
+    return {};
+}
+
 } // namespace
 
-CupsClient::CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation)
-    : m_patience(patience), m_cancellation(&cancellation)
+CupsClient::CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation, AskPassword askPassword)
+    : m_patience(patience), m_cancellation(&cancellation),
+      m_askPassword(std::make_shared<const AskPassword>(std::move(askPassword)))
 {
 }
 
@@ -307,7 +389,7 @@ bool CupsClient::serverAnswers(std::chrono::milliseconds within) const
 CupsClient::Submission CupsClient::submitPdf(const QString& printerName, const Options& options,
                                              const QByteArray& pdf) const
 {
-    const Connection connection(m_patience, *m_cancellation);
+    const Connection connection(m_patience, *m_cancellation, m_askPassword.get());
     if (!connection.http())
         return {notPrinted(tr("the print server could not be reached")), 0, QString()};
 
@@ -337,31 +419,55 @@ CupsClient::Submission CupsClient::submitPdf(const QString& printerName, const O
     return {QString(), job, before.state == IPP_PSTATE_STOPPED ? pausedText(printerName, before) : QString()};
 }
 
-QString CupsClient::followJob(const QString& printerName, int job, std::chrono::milliseconds within) const
+CupsClient::FollowUp CupsClient::followJob(const QString& printerName, int job, std::chrono::milliseconds within,
+                                           int told) const
 {
+    using Kind = FollowUp::Kind;
     const QByteArray name = printerName.toUtf8();
     const auto start = Clock::now();
     const auto deadline = start + within;
+    int impressions = -1;
+    auto lastProgress = start;
     while (!m_cancellation->cancelled() && Clock::now() < deadline) {
         {
             const Connection connection(std::min(m_patience, kFollowPatience), *m_cancellation);
             if (connection.http()) {
-                const int state = jobState(connection, name.constData(), job);
-                // Done, or gone from the server's history: nothing more to learn.
-                if (state == IPP_JSTATE_COMPLETED || state == IPP_JSTATE_CANCELED ||
-                    (state == 0 && !connection.timedOut()))
+                bool gone = false;
+                const PrinterAnswers::JobState jobNow = jobState(connection, name.constData(), job, gone);
+                const int state = jobNow.state;
+                // A printer removed cancels the job it was printing and forgets those still waiting.
+                if (gone || state == IPP_JSTATE_CANCELED) {
+                    if (!printerExists(connection, name.constData()) && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                        return {Kind::NotPrinted, removedText(printerName), 0};
+                    // Cancelled by someone else: this program cancels only jobs whose document was refused.
+                    if (state == IPP_JSTATE_CANCELED)
+                        return {Kind::NotPrinted, notPrinted(tr("it was cancelled on the print server")), 0};
+                    return {};
+                }
+                // Done, or the server did not say: nothing more to learn.
+                if (state == IPP_JSTATE_COMPLETED || (state == 0 && !connection.timedOut()))
                     return {};
                 const PrinterState printer = printerState(connection, name.constData());
                 if (state == IPP_JSTATE_ABORTED) {
-                    return notPrinted(
-                        tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message)));
+                    return {Kind::NotPrinted,
+                            notPrinted(
+                                tr("the printer \"%1\" gave up on it%2").arg(printerName, inBrackets(printer.message))),
+                            0};
+                }
+                const bool heldOnPurpose = state == IPP_JSTATE_HELD && PrinterAnswers::heldOnPurpose(jobNow);
+                if (heldOnPurpose && !(told & FollowUp::Held))
+                    return {Kind::Waiting, PrinterAnswers::heldText(printerName, jobNow), FollowUp::Held};
+                if (jobNow.impressionsCompleted != impressions) {
+                    impressions = jobNow.impressionsCompleted;
+                    lastProgress = Clock::now();
                 }
                 if (state != 0 && printer.known) {
-                    if (printer.state == IPP_PSTATE_STOPPED)
-                        return pausedText(printerName, printer);
-                    // A printer being connected to says so for a moment; one that stays unreachable goes on.
-                    if (cannotBeReached(printer) && Clock::now() - start >= kUnreachableAfter)
-                        return unreachableText(printerName, printer);
+                    if (printer.state == IPP_PSTATE_STOPPED && !(told & FollowUp::Paused))
+                        return {Kind::Waiting, pausedText(printerName, printer), FollowUp::Paused};
+                    if (const QString text = notComingOut(printerName, jobNow, printer, heldOnPurpose,
+                                                          Clock::now() - start, Clock::now() - lastProgress);
+                        !text.isEmpty() && !(told & FollowUp::Unreachable))
+                        return {Kind::Waiting, text, FollowUp::Unreachable};
                 }
             }
         }

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvana {
 
@@ -38,8 +41,18 @@ public:
         QString waiting;
     };
 
-    // The cancellation must outlive every call made through this client and its copies.
-    CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation);
+    // A user name and password for the print server, asked of the user: server, the user name to offer, and
+    // the cancellation of the call that asks, which may give up on the answer. Nothing when the user cancels.
+    struct Credentials {
+        QString user;
+        QByteArray password;
+    };
+    using AskPassword =
+        std::function<std::optional<Credentials>(const QString& server, const QString& user, const Cancellation&)>;
+
+    // The cancellation must outlive every call made through this client and its copies. Without askPassword, a
+    // server that wants a password is refused one.
+    CupsClient(std::chrono::milliseconds patience, const Cancellation& cancellation, AskPassword askPassword = {});
 
     // The printer named, while the server still has it; otherwise the user's own default printer (LPDEST,
     // PRINTER, then the lpoptions files, as lp takes it), then the server's default.
@@ -50,13 +63,33 @@ public:
     bool serverAnswers(std::chrono::milliseconds within) const;
     bool serverAnswers() const { return serverAnswers(m_patience); }
 
-    // Hands a PDF document to the printer as one job with an empty name. A job whose document the server
+    // Hands a PDF document to the printer as one job named "Orvana report". A job whose document the server
     // does not take is cancelled again.
     Submission submitPdf(const QString& printerName, const Options& options, const QByteArray& pdf) const;
 
-    // Follows an accepted job until it is done, for within at most, and says why it will not come out
-    // when the printer holds it back (paused, cannot be reached) or gave up on it; nothing otherwise.
-    QString followJob(const QString& printerName, int job, std::chrono::milliseconds within) const;
+    // What following a job found out.
+    struct FollowUp {
+        enum class Kind {
+            // Printed, or time is up: nothing to say.
+            Ended,
+            // The job waits on the server, for the reason said; following it may go on.
+            Waiting,
+            // The job came to an end without being printed.
+            NotPrinted,
+        };
+        // The waiting notices, each said once for a job.
+        enum Notice { Paused = 1, Unreachable = 2, Held = 4 };
+
+        Kind kind = Kind::Ended;
+        QString text;
+        // For Waiting: which notice the text is.
+        int notice = 0;
+    };
+
+    // Follows an accepted job for within at most, until it is done, comes to an end without being printed
+    // (cancelled on the server, its printer removed, given up), or waits for a reason not yet in told (a mask
+    // of notices said before).
+    FollowUp followJob(const QString& printerName, int job, std::chrono::milliseconds within, int told) const;
 
     std::chrono::milliseconds patience() const { return m_patience; }
 
@@ -66,6 +99,7 @@ public:
 private:
     std::chrono::milliseconds m_patience;
     const Cancellation* m_cancellation;
+    std::shared_ptr<const AskPassword> m_askPassword;
 };
 
 } // namespace orvana

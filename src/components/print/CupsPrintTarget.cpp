@@ -60,9 +60,14 @@ CupsPrintTarget::CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers
 {
 }
 
-void CupsPrintTarget::print(const Draw& draw, Done done, Waiting waiting)
+void CupsPrintTarget::print(const Draw& draw, Done done, Later later)
 {
     QPrinter& target = printer();
+    // Printed to a file in the dialog: no server takes part.
+    if (target.outputFormat() == QPrinter::PdfFormat) {
+        drawDirectly(target, draw, done);
+        return;
+    }
     QBuffer document;
     document.open(QIODevice::WriteOnly);
     {
@@ -80,19 +85,35 @@ void CupsPrintTarget::print(const Draw& draw, Done done, Waiting waiting)
     m_workers.run<CupsClient::Submission>(
         [cups = m_cups, name, options, pdf = document.data()] { return cups.submitPdf(name, options, pdf); },
         [&workers, cups = m_cups, name, done = std::move(done),
-         waiting = std::move(waiting)](const CupsClient::Submission& submission) {
+         later = std::move(later)](const CupsClient::Submission& submission) {
             done(submission.failure);
-            if (!submission.failure.isEmpty() || !waiting)
+            if (!submission.failure.isEmpty() || !later)
                 return;
+            int told = 0;
             if (!submission.waiting.isEmpty()) {
-                waiting(submission.waiting);
-                return;
+                later(submission.waiting, false);
+                told = CupsClient::FollowUp::Paused;
             }
-            workers.run<QString>([cups, name, job = submission.job] { return cups.followJob(name, job, kFollowFor); },
-                                 [waiting](const QString& reason) {
-                                     if (!reason.isEmpty())
-                                         waiting(reason);
-                                 });
+            followJob(workers, cups, name, submission.job, std::chrono::steady_clock::now() + kFollowFor, told, later);
+        });
+}
+
+void CupsPrintTarget::followJob(PrintWorkers& workers, const CupsClient& cups, const QString& name, int job,
+                                std::chrono::steady_clock::time_point until, int told, const Later& later)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero())
+        return;
+    workers.run<CupsClient::FollowUp>(
+        [cups, name, job, left, told] { return cups.followJob(name, job, left, told); },
+        [&workers, cups, name, job, until, told, later](const CupsClient::FollowUp& followUp) {
+            using Kind = CupsClient::FollowUp::Kind;
+            if (followUp.kind == Kind::Ended)
+                return;
+            later(followUp.text, followUp.kind == Kind::NotPrinted);
+            // A job that waits may still come to an end without being printed: the user hears of that too.
+            if (followUp.kind == Kind::Waiting)
+                followJob(workers, cups, name, job, until, told | followUp.notice, later);
         });
 }
 

@@ -15,12 +15,16 @@ public:
     // The job is handed over by a thread of workers, through cups.
     CupsPrintTarget(std::unique_ptr<QPrinter> printer, PrintWorkers& workers, CupsClient cups);
 
-    // After the job is handed over, it is followed for a while by one of the workers, so that a printer
-    // that holds it back is reported.
-    void print(const Draw& draw, Done done, Waiting waiting) override;
+    // After the job is handed over, it is followed for a while by the workers, so that a printer that holds
+    // it back, or a job that ends on the server without being printed, is reported.
+    void print(const Draw& draw, Done done, Later later) override;
     bool jobHoldsPrinter() const override { return false; }
 
 private:
+    // Follows the job until the time given, telling later what the user should learn, each notice once.
+    static void followJob(PrintWorkers& workers, const CupsClient& cups, const QString& name, int job,
+                          std::chrono::steady_clock::time_point until, int told, const Later& later);
+
     PrintWorkers& m_workers;
     CupsClient m_cups;
 };

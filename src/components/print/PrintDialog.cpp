@@ -153,7 +153,9 @@ bool PrintDialog::execute(QPrinter& printer, QWidget* parent) const
         return m_standIn->exec(printer, parent);
 
     ServerCheckingPrintDialog dialog(&printer, parent, m_checkServer);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    // Printing to a PDF file gives the report to a user without a printer, or away from one.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintToFile);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     new WholeDocumentOnly(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;

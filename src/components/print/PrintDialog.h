@@ -11,8 +11,8 @@ namespace orvana {
 class PrintDialogStandIn;
 
 // The main window's print dialog: the platform's own, opening on the printer it is given and printing the
-// whole document; it offers no page range, no selection and no printing to a file. A stand-in, when given,
-// answers instead.
+// whole document; it offers no page range and no selection, and offers printing to a PDF file. A stand-in,
+// when given, answers instead.
 class PrintDialog {
 public:
     // Gives up a question put to the server: its answer then never comes.

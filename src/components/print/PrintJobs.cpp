@@ -4,6 +4,11 @@
 #include "components/MessageBoxes.h"
 #include "components/print/PrintTarget.h"
 
+#ifdef ORVANA_HAVE_CUPS
+#include "components/print/PasswordPrompt.h"
+#endif
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +16,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QWidget>
+
+#include <future>
 
 namespace orvana {
 
@@ -51,10 +58,39 @@ bool PrintJobs::LookingUp::eventFilter(QObject* watched, QEvent* event)
 
 #ifdef ORVANA_HAVE_CUPS
 PrintJobs::PrintJobs(MessageBoxes& boxes, PrintDoubles doubles)
-    : m_boxes(boxes), m_cups(doubles.serverPatience, m_workers.cancellation()),
+    : m_boxes(boxes), m_cups(doubles.serverPatience, m_workers.cancellation(), askPassword()),
       m_lookup(m_workers, m_cups, std::move(doubles.printerSource)),
       m_dialog(dialogServerCheck(), std::move(doubles.dialog))
 {
+}
+
+CupsClient::AskPassword PrintJobs::askPassword()
+{
+    // The worker waits for the answer, and gives up when its call is cancelled: a queued question, never a
+    // blocking one, so that a GUI thread waiting for the workers at shutdown is never waited for in turn.
+    return [prompts = &m_prompts](const QString& server, const QString& user,
+                                  const Cancellation& cancellation) -> std::optional<CupsClient::Credentials> {
+        auto answer = std::make_shared<std::promise<std::optional<CupsClient::Credentials>>>();
+        std::future<std::optional<CupsClient::Credentials>> answered = answer->get_future();
+        if (cancellation.cancelled())
+            return std::nullopt;
+        QMetaObject::invokeMethod(
+            prompts,
+            [answer, server, user] {
+                answer->set_value(PasswordPrompt::ask(QApplication::activeWindow(), server, user));
+            },
+            Qt::QueuedConnection);
+        while (answered.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            if (cancellation.cancelled())
+                return std::nullopt;
+        }
+        try {
+            return answered.get();
+        } catch (const std::future_error&) {
+            // The question was dropped unasked: the program is ending.
+            return std::nullopt;
+        }
+    };
 }
 
 PrintDialog::ServerCheck PrintJobs::dialogServerCheck()
@@ -88,6 +124,9 @@ PrintJobs::~PrintJobs()
 
 bool PrintJobs::shutdown(std::chrono::milliseconds bound)
 {
+    // Ended without asking (a signal, the session's end): the report is given up, and the log says so.
+    if (m_printing)
+        qWarning("The report being handed over to the printer was given up as the program ended.");
     m_printing = false;
     m_lookingUp.end();
 #ifdef ORVANA_HAVE_CUPS
@@ -118,11 +157,13 @@ void PrintJobs::refuseWhilePrinting(const PrintTarget* busy, QWidget* owner) con
 void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
 {
     QPrinter& printer = target.printer();
+    // Also what the dialog names a PDF file after, where none was named yet.
+    printer.setDocName(QObject::tr("Orvana report"));
     if (!m_dialog.execute(printer, owner))
         return;
-    // Print right up to the edges the printer can reach.
-    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
-    printer.setDocName(QString());
+    // Print right up to the edges the printer can reach; a PDF file keeps the margins of a page.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
 
     m_printing = true;
     const QPointer<QWidget> window(owner);
@@ -135,7 +176,13 @@ void PrintJobs::printOn(PrintTarget& target, QWidget* owner, const Draw& draw)
                 if (!failure.isEmpty())
                     ShowStandardError(m_boxes, window, failure);
             },
-            [this, window](const QString& reason) { ShowStandardError(m_boxes, window, reason); });
+            [this, window](const QString& text, bool notPrinted) {
+                // A report that waits has not failed: the user is only told where it is.
+                if (notPrinted)
+                    ShowStandardError(m_boxes, window, text);
+                else
+                    m_boxes.information(window, text);
+            });
     } catch (...) {
         m_printing = false;
         throw;

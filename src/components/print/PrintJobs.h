@@ -49,11 +49,14 @@ private:
 
 #ifdef ORVANA_HAVE_CUPS
     PrintDialog::ServerCheck dialogServerCheck();
+    CupsClient::AskPassword askPassword();
 #endif
     void refuseWhilePrinting(const PrintTarget* busy, QWidget* owner) const;
     void printOn(PrintTarget& target, QWidget* owner, const Draw& draw);
 
     MessageBoxes& m_boxes;
+    // Where the workers' questions to the user are asked, on the GUI thread; it goes after the workers.
+    QObject m_prompts;
     // First of the parts, so that it goes last: the others hand their calls to it.
     PrintWorkers m_workers;
 #ifdef ORVANA_HAVE_CUPS

@@ -1,6 +1,11 @@
 #include "components/print/PrinterAnswers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <utility>
 
 namespace orvana::PrinterAnswers {
 
@@ -31,6 +36,29 @@ PrinterState readPrinterState(ipp_t* response)
     return state;
 }
 
+JobState readJobState(ipp_t* response)
+{
+    JobState job;
+    job.state = readInteger(response, "job-state", IPP_TAG_ENUM);
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD) : nullptr) {
+        for (int i = 0; i < ippGetCount(value); ++i)
+            job.reasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+    }
+    job.impressionsCompleted = readInteger(response, "job-impressions-completed", IPP_TAG_INTEGER);
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD) : nullptr) {
+        for (int i = 0; i < ippGetCount(value); ++i)
+            job.printerReasons.append(QString::fromUtf8(ippGetString(value, i, nullptr)));
+    }
+    if (ipp_attribute_t* const value =
+            response ? ippFindAttribute(response, "job-hold-until", IPP_TAG_ZERO) : nullptr) {
+        if (ippGetValueTag(value) == IPP_TAG_KEYWORD || ippGetValueTag(value) == IPP_TAG_NAME)
+            job.holdUntil = QString::fromUtf8(ippGetString(value, 0, nullptr));
+    }
+    return job;
+}
+
 QString readName(ipp_t* response, const char* attribute)
 {
     ipp_attribute_t* const name = response ? ippFindAttribute(response, attribute, IPP_TAG_NAME) : nullptr;
@@ -45,10 +73,28 @@ int readInteger(ipp_t* response, const char* attribute, ipp_tag_t tag)
 
 QString inBrackets(const QString& message)
 {
+    // A message box as wide as a long run without spaces would cut it: it is kept short, and such runs may
+    // break anywhere (a zero-width space after every few characters).
+    constexpr qsizetype kLongest = 200;
+    constexpr qsizetype kLongestRun = 30;
     QString text = message;
+    if (text.size() > kLongest) {
+        text.truncate(text.at(kLongest - 1).isHighSurrogate() ? kLongest - 1 : kLongest);
+        text.append(QChar(0x2026));
+    }
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
+    QString broken;
+    qsizetype run = 0;
+    for (const QChar c : std::as_const(text)) {
+        broken.append(c);
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == kLongestRun) {
+            broken.append(QChar(0x200B));
+            run = 0;
+        }
+    }
+    return broken.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(broken);
 }
 
 QString pausedText(const QString& printer, const PrinterState& state)
@@ -62,6 +108,50 @@ QString pausedText(const QString& printer, const PrinterState& state)
         .arg(printer, reason);
 }
 
+bool heldOnPurpose(const JobState& job)
+{
+    return (!job.holdUntil.isEmpty() && job.holdUntil != QLatin1String("no-hold")) ||
+           job.reasons.contains(QLatin1String("job-hold-until-specified")) ||
+           job.reasons.contains(QLatin1String("cups-held-for-authentication"));
+}
+
+QString heldText(const QString& printer, const JobState& job)
+{
+    if (job.reasons.contains(QLatin1String("cups-held-for-authentication"))) {
+        return tr("The report is held in the queue of the printer \"%1\" until the print server is given a user "
+                  "name and password.")
+            .arg(printer);
+    }
+    // The periods CUPS knows by name.
+    static const std::pair<const char*, const char*> periods[] = {
+        {"day-time", QT_TRANSLATE_NOOP("CupsClient", "the day")},
+        {"evening", QT_TRANSLATE_NOOP("CupsClient", "the evening")},
+        {"night", QT_TRANSLATE_NOOP("CupsClient", "the night")},
+        {"second-shift", QT_TRANSLATE_NOOP("CupsClient", "the second shift")},
+        {"third-shift", QT_TRANSLATE_NOOP("CupsClient", "the third shift")},
+        {"weekend", QT_TRANSLATE_NOOP("CupsClient", "the weekend")},
+    };
+    QString until;
+    for (const auto& [keyword, words] : periods) {
+        if (job.holdUntil == QLatin1String(keyword))
+            until = tr(words);
+    }
+    // A time of day, which the server counts in UTC.
+    QTime utc = QTime::fromString(job.holdUntil, QStringLiteral("HH:mm:ss"));
+    if (!utc.isValid())
+        utc = QTime::fromString(job.holdUntil, QStringLiteral("HH:mm"));
+    if (utc.isValid()) {
+        const QDateTime at(QDate::currentDate(), utc, QTimeZone::utc());
+        until = QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    }
+    if (!until.isEmpty()) {
+        return tr("The report is held in the queue of the printer \"%1\" until %2. It will print then.")
+            .arg(printer, until);
+    }
+    return tr("The report is held in the queue of the printer \"%1\". It will print once it is released there.")
+        .arg(printer);
+}
+
 QString unreachableText(const QString& printer, const PrinterState& state)
 {
     return tr("The report is waiting in the queue of the printer \"%1\", which cannot be reached%2. It will print "
@@ -69,21 +159,18 @@ QString unreachableText(const QString& printer, const PrinterState& state)
         .arg(printer, inBrackets(state.message));
 }
 
-bool cannotBeReached(const PrinterState& state)
+QString notYetPrintedText(const QString& printer, const PrinterState& state)
 {
-    for (const QString& reason : state.reasons) {
+    return tr("The report is waiting in the queue of the printer \"%1\", which has not printed it yet%2. It will print "
+              "once the printer can take it.")
+        .arg(printer, inBrackets(state.message));
+}
+
+bool cannotBeReached(const QStringList& printerReasons)
+{
+    for (const QString& reason : printerReasons) {
         if (reason.startsWith(QLatin1String("offline")) || reason.startsWith(QLatin1String("timed-out")) ||
             reason == QLatin1String("connecting-to-device"))
-            return true;
-    }
-    static const char* const backendMessages[] = {
-        "The printer may not exist or is unavailable at this time.",
-        "The printer is unreachable at this time.",
-        "The printer is not responding.",
-        "Unable to locate printer",
-    };
-    for (const char* message : backendMessages) {
-        if (state.message.startsWith(QLatin1String(message)))
             return true;
     }
     return false;

@@ -56,8 +56,15 @@ void PrinterLookup::lookUp(Found found)
         [cups = m_cups, preferred] { return cups.findPrinter(preferred); },
         [this, found = std::move(found)](const CupsClient::Lookup& lookup) {
             m_notice = lookup.notice;
-            if (lookup.printerName.isEmpty()) {
+            if (!lookup.failure.isEmpty()) {
                 found(nullptr, lookup.failure);
+                return;
+            }
+            // No printer at all: the report can still be had as a PDF file, with the file chosen last time.
+            if (lookup.printerName.isEmpty()) {
+                if (!m_target || m_target->printer().outputFormat() != QPrinter::PdfFormat)
+                    m_target = PrintTarget::pdfFile();
+                found(m_target, QString());
                 return;
             }
             if (!m_target || m_target->printer().printerName() != lookup.printerName) {

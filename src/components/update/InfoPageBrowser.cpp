@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace orvana {
 
 InfoPageBrowser::InfoPageBrowser(QWidget* parent) : QTextBrowser(parent)
@@ -62,6 +64,50 @@ QImage decodedPicture(const QByteArray& data)
 }
 
 } // namespace
+
+namespace {
+
+// Far more than a description of a release needs; the benchmark of the dialog measures a page at these bounds.
+constexpr qsizetype kMaxShownChars = 64 * 1024;
+constexpr int kMaxTags = 1000;
+constexpr int kMaxTables = 16;
+constexpr int kMaxTableDepth = 3;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
+bool InfoPageBrowser::fitsToShow(QStringView html)
+{
+    if (html.size() > kMaxShownChars)
+        return false;
+    // Every element counts, those inside comments and scripts too: over-counting only refuses a page sooner.
+    int tags = 0;
+    int tables = 0;
+    int openTables = 0;
+    const qsizetype size = html.size();
+    for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', i + 1)) {
+        const bool closing = i + 1 < size && html[i + 1] == u'/';
+        qsizetype end = i + 1 + (closing ? 1 : 0);
+        if (end >= size || !isAsciiLetter(html[end]))
+            continue;
+        if (!closing && ++tags > kMaxTags)
+            return false;
+        const qsizetype nameStart = end;
+        while (end < size && (isAsciiLetter(html[end]) || html[end].isDigit()))
+            ++end;
+        if (html.sliced(nameStart, end - nameStart).compare(u"table", Qt::CaseInsensitive) != 0)
+            continue;
+        if (closing)
+            openTables = std::max(0, openTables - 1);
+        else if (++tables > kMaxTables || ++openTables > kMaxTableDepth)
+            return false;
+    }
+    return true;
+}
 
 QVariant InfoPageBrowser::loadResource(int type, const QUrl& name)
 {

@@ -154,6 +154,27 @@ std::optional<MinisignHash::Digest> MinisignHash::digest() const
     return digest;
 }
 
+std::optional<QByteArray> MinisignVerifier::vouchedComment(QByteArrayView signatureText) const
+{
+    if (!sodiumReady())
+        return std::nullopt;
+    const auto signature = parseSignature(signatureText);
+    if (!signature)
+        return std::nullopt;
+    const auto key = std::find_if(m_keys.cbegin(), m_keys.cend(), [&signature](const PublicKey& candidate) {
+        return candidate.keyId == signature->keyId;
+    });
+    if (key == m_keys.cend())
+        return std::nullopt;
+    // The global signature covers the content's signature and the comment together.
+    QByteArray signedComment(reinterpret_cast<const char*>(signature->signature.data()),
+                             qsizetype(signature->signature.size()));
+    signedComment.append(signature->trustedComment);
+    if (!verifyDetached(signature->globalSignature, signedComment, *key))
+        return std::nullopt;
+    return signature->trustedComment;
+}
+
 bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) const
 {
     return verifiedComment(content, signatureText).has_value();

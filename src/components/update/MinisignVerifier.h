@@ -80,6 +80,10 @@ public:
     // checked against hashed, when given, instead of reading the content.
     std::optional<QByteArray> verifiedComment(QIODevice& content, QByteArrayView signatureText,
                                               const MinisignHash* hashed = nullptr) const;
+    // The trusted comment of a well-formed signature by a trusted key, checked without the content: the key vouches
+    // for the comment, but nothing is known yet of the content. What the comment says of the content (its length)
+    // bounds the transfer before a byte of it comes; verifiedComment() must still pass once it is here.
+    std::optional<QByteArray> vouchedComment(QByteArrayView signatureText) const;
 
 private:
     QList<PublicKey> m_keys;

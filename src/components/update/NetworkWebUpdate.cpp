@@ -76,6 +76,11 @@ UpdateTransfer& NetworkWebUpdate::transfer()
     return *m_transfer;
 }
 
+qint64 NetworkWebUpdate::now() const
+{
+    return m_options.clock ? m_options.clock() : QDateTime::currentSecsSinceEpoch();
+}
+
 QUrl NetworkWebUpdate::resolve(const QString& address) const
 {
     return UpdateAddress::resolve(address, withHttpScheme(ProductInfo.URL), HTTPPort);
@@ -89,6 +94,10 @@ bool NetworkWebUpdate::CheckForUpdate()
     ++m_serial;
     m_values.Redirection.clear();
     m_confirmed = false;
+    m_clockWrong = false;
+    if (NewestIssued > now() + OfferStatement::kClockSkewSeconds)
+        NewestIssued = 0;
+    NewestIssued = std::max(NewestIssued, m_options.releasedAt);
 
     const Still still = current();
     emit OnBeforeGetInfo();
@@ -155,8 +164,6 @@ void NetworkWebUpdate::fetchPage()
 
 void NetworkWebUpdate::pageFetched(const std::optional<QByteArray>& page)
 {
-    if (m_redirections == 0 && page)
-        m_infoPage = *page;
     m_values = page ? UpdatePageReader::read(QByteArrayView(*page), TagInfo) : WebUpdatePageValues{};
     if (!page || m_values.Redirection.isEmpty()) {
         // The page whose values count is the one its statement must vouch for; a page that offers nothing needs
@@ -188,8 +195,13 @@ void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optio
         if (const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature))
             statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
     }
-    const qint64 now = m_options.clock ? m_options.clock() : QDateTime::currentSecsSinceEpoch();
+    const qint64 now = this->now();
     m_confirmed = statement && statement->fresh(now, NewestIssued);
+    m_clockWrong = statement && statement->disagreesWithClock(now, NewestIssued);
+    // The dialog shows exactly the bytes the statement covers: the last page, never one that redirected to it,
+    // which anybody on the way could have written.
+    if (m_confirmed)
+        m_infoPage = page;
     if (m_confirmed && statement->issued > NewestIssued) {
         NewestIssued = statement->issued;
         const Still still = current();
@@ -212,7 +224,10 @@ void NetworkWebUpdate::afterGetInfo()
     }
     // Neither "no update" nor an offer is believed from a page the maker has not vouched for lately.
     if (!m_confirmed) {
-        emit OnNotConfirmed();
+        if (m_clockWrong)
+            emit OnClockWrong();
+        else
+            emit OnNotConfirmed();
         if (still)
             finish(false);
         return;
@@ -323,12 +338,53 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
     emit OnBeforeDownload(fileName);
     if (!still)
         return;
+    const QString leftovers = inPrivate ? privateDir : QString();
+    if (!Options.testFlag(uoRunUpdate)) {
+        downloadFile(fileName, leftovers, m_options.maxDownloadBytes);
+        return;
+    }
+    // The signature comes first: a file that cannot be verified is not worth fetching, and the length it signs is
+    // all the file may take, in bytes and in time.
+    m_signature.clear();
+    m_signedSize.reset();
+    if (!m_verifier.hasKey()) {
+        signatureFetched(fileName, leftovers, std::nullopt);
+        return;
+    }
+    transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes,
+                     [this, fileName, leftovers](const std::optional<QByteArray>& signature) {
+                         signatureFetched(fileName, leftovers, signature);
+                     });
+}
+
+void NetworkWebUpdate::signatureFetched(const QString& fileName, const QString& privateDir,
+                                        const std::optional<QByteArray>& signature)
+{
+    // Signed for this very offer: this program's installer, with the version, file name and parameters the page
+    // gives, so no other signed file or parameters can be passed off under it.
+    WebUpdatePageValues offer = m_values;
+    offer.ProductName = m_options.productName;
+    const std::optional<QByteArray> comment = signature ? m_verifier.vouchedComment(*signature) : std::nullopt;
+    const std::optional<qint64> size =
+        comment && ReleaseComment::matches(*comment, offer) ? ReleaseComment::signedSize(*comment) : std::nullopt;
+    if (!size) {
+        refuseUnverified(fileName);
+        return;
+    }
+    m_signature = *signature;
+    m_signedSize = size;
+    downloadFile(fileName, privateDir, std::min(*size, m_options.maxDownloadBytes));
+}
+
+void NetworkWebUpdate::downloadFile(const QString& fileName, const QString& privateDir, qint64 maxBytes)
+{
     // Something put at the path meanwhile is kept, like one that was there before.
-    if (!m_replace && occupied()) {
+    const QFileInfo existing(fileName);
+    if (!m_replace && (existing.exists() || existing.isSymLink())) {
         downloadError();
         return;
     }
-    if (inPrivate)
+    if (!privateDir.isEmpty())
         removeLeftovers(privateDir);
     m_file = std::make_unique<DownloadFile>(fileName);
     if (!m_file->create()) {
@@ -337,64 +393,69 @@ void NetworkWebUpdate::afterShowInfo(bool accepted, bool checkForUpdate)
         return;
     }
     transfer().download(
-        resolve(m_values.Download), m_options.maxDownloadBytes,
+        resolve(m_values.Download), maxBytes,
         [file = m_file.get()](QByteArrayView block) { return file->write(block); },
-        [this](bool complete) { fileDownloaded(complete); },
+        [this](bool complete, std::optional<qint64> announced) { fileDownloaded(complete, announced); },
         [this](qint64 total, qint64 received) { emit OnDownload(total, received); });
 }
 
-void NetworkWebUpdate::fileDownloaded(bool complete)
+void NetworkWebUpdate::fileDownloaded(bool complete, std::optional<qint64> announced)
 {
     const bool written = m_file->finish();
+    // Announced at another length than the signed one, it is not the file signed, whatever else it is: refused
+    // before any of it was taken, as one that arrived whole would be after.
+    if (Options.testFlag(uoRunUpdate) && m_signedSize && announced && *announced != *m_signedSize) {
+        refuseUnverified(m_file->finalPath());
+        return;
+    }
     if (!complete || !written) {
         m_file.reset();
         downloadError();
         return;
     }
-    // A file that is not to be verified and started is given its name at once.
-    if (!Options.testFlag(uoRunUpdate) && !m_file->place(m_replace)) {
-        m_file.reset();
-        downloadError();
-        return;
-    }
-    const QString fileName = m_file->finalPath();
-    const Still still = current();
-    emit OnAfterDownload(fileName);
-    if (!still)
-        return;
-
     if (!Options.testFlag(uoRunUpdate)) {
-        m_file->keep();
-        finish(true);
+        // A file that is not to be verified and started is given its name at once.
+        if (!m_file->place(m_replace)) {
+            m_file.reset();
+            downloadError();
+            return;
+        }
+        const Still still = current();
+        emit OnAfterDownload(m_file->finalPath());
+        if (still) {
+            m_file->keep();
+            finish(true);
+        }
         return;
     }
-    if (!m_verifier.hasKey()) {
-        afterStart(Start::NotVerified);
+    // Only a verified file is reported downloaded: "downloaded" never comes before "could not be verified".
+    const Start verified = verify();
+    if (verified != Start::Verified) {
+        afterStart(verified);
         return;
-    }
-    transfer().fetch(resolve(m_values.Download + QLatin1String(".minisig")), m_options.maxPageBytes,
-                     [this](const std::optional<QByteArray>& signature) { afterStart(verifyAndStart(signature)); });
-}
-
-NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QByteArray>& signature)
-{
-    if (!signature)
-        return Start::NotVerified;
-    {
-        QFile content(m_file->path());
-        if (!content.open(QIODevice::ReadOnly))
-            return Start::Failed;
-        // The signature must be for this very offer: this program's installer, with the version, file name and
-        // parameters the page gives, so no other signed file or parameters can be passed off under it.
-        WebUpdatePageValues offer = m_values;
-        offer.ProductName = m_options.productName;
-        const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature, &m_file->hash());
-        if (!comment || !ReleaseComment::matches(*comment, offer))
-            return Start::NotVerified;
     }
     // Verified under its own name, it takes the name it was offered under only now.
-    if (!m_file->place(m_replace))
+    if (!m_file->place(m_replace)) {
+        afterStart(Start::Failed);
+        return;
+    }
+    const Still still = current();
+    emit OnAfterDownload(m_file->finalPath());
+    if (still)
+        afterStart(start());
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::verify()
+{
+    QFile content(m_file->path());
+    if (!content.open(QIODevice::ReadOnly))
         return Start::Failed;
+    // The comment was matched with the offer before the download; now the content must be what it signs.
+    return m_verifier.verifiedComment(content, m_signature, &m_file->hash()) ? Start::Verified : Start::NotVerified;
+}
+
+NetworkWebUpdate::Start NetworkWebUpdate::start()
+{
     const QString fileName = m_file->path();
     // A file that cannot be made executable cannot start: a failed start.
     if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner))
@@ -416,10 +477,10 @@ NetworkWebUpdate::Start NetworkWebUpdate::verifyAndStart(const std::optional<QBy
     return Start::Started;
 }
 
-void NetworkWebUpdate::afterStart(Start start)
+void NetworkWebUpdate::afterStart(Start outcome)
 {
     const QString fileName = m_file->finalPath();
-    if (start == Start::Started) {
+    if (outcome == Start::Started) {
         m_file->keep();
         if (Options.testFlag(uoTerminate))
             QCoreApplication::quit();
@@ -429,7 +490,7 @@ void NetworkWebUpdate::afterStart(Start start)
     // A file that was not started does not stay: the next check must not find it in the way.
     m_file.reset();
     const Still still = current();
-    if (start == Start::NotVerified) {
+    if (outcome == Start::NotVerified) {
         emit OnVerificationFailed(fileName);
         if (!still)
             return;
@@ -437,6 +498,15 @@ void NetworkWebUpdate::afterStart(Start start)
     emit OnCannotExecute(fileName);
     if (still)
         finish(true);
+}
+
+void NetworkWebUpdate::refuseUnverified(const QString& fileName)
+{
+    m_file.reset();
+    const Still still = current();
+    emit OnVerificationFailed(fileName);
+    if (still)
+        finish(false);
 }
 
 std::optional<QString> NetworkWebUpdate::targetPath(const QString& clientFileName) const

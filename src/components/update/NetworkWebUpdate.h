@@ -41,6 +41,8 @@ private:
         explicit operator bool() const { return self && self->m_running && self->m_serial == serial; }
     };
     Still current() const { return {this, m_serial}; }
+    // Seconds since 1970 by the clock of the options.
+    qint64 now() const;
 
     // The steps of a check, in their order.
     void fetchPage();
@@ -50,10 +52,16 @@ private:
     void afterGetInfo();
     void showInfo();
     void afterShowInfo(bool accepted, bool checkForUpdate);
-    void fileDownloaded(bool complete);
-    enum class Start { Started, NotVerified, Failed };
-    Start verifyAndStart(const std::optional<QByteArray>& signature);
-    void afterStart(Start start);
+    void signatureFetched(const QString& fileName, const QString& privateDir,
+                          const std::optional<QByteArray>& signature);
+    void downloadFile(const QString& fileName, const QString& privateDir, qint64 maxBytes);
+    void fileDownloaded(bool complete, std::optional<qint64> announced);
+    enum class Start { Started, Verified, NotVerified, Failed };
+    Start verify();
+    Start start();
+    void afterStart(Start outcome);
+    // Ends the check for a file that cannot be verified before any of it is taken.
+    void refuseUnverified(const QString& fileName);
     void downloadError();
     void finish(bool downloaded);
     // Drops whatever the check holds: transfer, partly downloaded file, open dialog.
@@ -74,16 +82,22 @@ private:
     WebUpdateOptions m_options;
     MinisignVerifier m_verifier;
     WebUpdatePageValues m_values;
+    // The page its statement vouches for, as it came: what the information dialog shows.
     QByteArray m_infoPage;
     bool m_running = false;
     // The page read has a good and fresh statement.
     bool m_confirmed = false;
+    // The page read has a good statement, refused for its times alone.
+    bool m_clockWrong = false;
     // Counts checks, so that a step can tell its own check from a later one.
     quint64 m_serial = 0;
     // The page being read and how many redirections led to it.
     QString m_address;
     int m_redirections = 0;
     bool m_waitingForInfo = false;
+    // The file's signature, read before the file itself: its trusted comment bounds the transfer.
+    QByteArray m_signature;
+    std::optional<qint64> m_signedSize;
     std::unique_ptr<DownloadFile> m_file;
     // Whether the file may take the place of whatever is at its target path.
     bool m_replace = false;

@@ -40,7 +40,7 @@ std::optional<OfferStatement> OfferStatement::parse(const QByteArray& trustedCom
         return std::nullopt;
     const std::optional<qint64> issued = seconds(*issuedText);
     const std::optional<qint64> expires = seconds(*expiresText);
-    if (!issued || !expires || *expires <= *issued)
+    if (!issued || !expires || *expires <= *issued || *expires - *issued > kMaxValidSeconds)
         return std::nullopt;
     return OfferStatement{*issued, *expires};
 }

@@ -20,11 +20,16 @@ struct OfferStatement {
     // The maker's clock and the user's may differ a little. No more than that: an issue time far ahead, once
     // accepted, would shut out every genuine statement after it.
     static constexpr qint64 kClockSkewSeconds = 24 * 60 * 60;
+    // The longest a statement may hold: a page replayed by someone on the way keeps a copy from hearing of a fix
+    // for as long as its statement holds, so it holds days, as a TUF timestamp does, never months. The maker
+    // re-signs it daily (tools/release.sh --refresh); a week leaves room for a refresh that fails now and then.
+    static constexpr qint64 kMaxValidSeconds = 7 * 24 * 60 * 60;
 
     qint64 issued = 0;
     qint64 expires = 0;
 
-    // Nothing unless the comment is a statement for product with both times in it.
+    // Nothing unless the comment is a statement for product with both times in it, holding no longer than
+    // kMaxValidSeconds.
     static std::optional<OfferStatement> parse(const QByteArray& trustedComment, QByteArrayView product);
     static QByteArray format(QByteArrayView product, qint64 issued, qint64 expires);
 
@@ -33,6 +38,14 @@ struct OfferStatement {
     bool fresh(qint64 now, qint64 newestIssued) const
     {
         return now < expires && issued >= newestIssued && issued <= now + kClockSkewSeconds;
+    }
+    // Whether, not being fresh, it is refused for its times alone: no older than the newest accepted, but issued
+    // beyond tomorrow or expired by the computer's clock. Then the clock is the likelier fault (days slow or weeks
+    // fast), and trying again later does not help.
+    bool disagreesWithClock(qint64 now, qint64 newestIssued) const
+    {
+        return !fresh(now, newestIssued) && issued >= newestIssued &&
+               (issued > now + kClockSkewSeconds || now >= expires);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -27,6 +28,22 @@ QByteArray ReleaseComment::format(const WebUpdatePageValues& offer, QByteArrayVi
     for (const auto& [name, value] : fields(offer, kind))
         parts.append(name + ':' + value);
     return parts.join('\t');
+}
+
+std::optional<qint64> ReleaseComment::signedSize(const QByteArray& trustedComment)
+{
+    std::optional<QByteArray> given;
+    for (const QByteArray& part : trustedComment.split('\t')) {
+        if (!part.startsWith("size:"))
+            continue;
+        if (given)
+            return std::nullopt;
+        given = part.mid(5);
+    }
+    if (!given || given->isEmpty() || given->size() > 18 ||
+        !std::all_of(given->begin(), given->end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return given->toLongLong();
 }
 
 bool ReleaseComment::matches(const QByteArray& trustedComment, const WebUpdatePageValues& offer, QByteArrayView kind)

@@ -46,7 +46,13 @@ void UpdateInfoDialog::present(const QByteArray& page, const WebUpdateInfoCaptio
     m_checkForUpdate->setChecked(true);
 
     QStringDecoder decoder = QStringDecoder::decoderForHtml(page);
-    m_browser->setHtml(decoder.isValid() ? QString(decoder(page)) : QString::fromUtf8(page));
+    const QString html = decoder.isValid() ? QString(decoder(page)) : QString::fromUtf8(page);
+    // A page that would take long to lay out gives way to a word of why it is missing; the offer stands.
+    if (InfoPageBrowser::fitsToShow(html))
+        m_browser->setHtml(html);
+    else
+        m_browser->setPlainText(QStringLiteral("The description of this update is too long or too complex to be "
+                                               "shown here."));
 
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen)

@@ -261,7 +261,7 @@ void UpdateTransfer::download(const QUrl& url, qint64 maxBytes, Writer write, Do
             return write(block) && !(contentLength && received > *contentLength);
         },
         [done = std::move(done)](bool finished, qint64 received, std::optional<qint64> contentLength) {
-            done(finished && contentLength && received == *contentLength);
+            done(finished && contentLength && received == *contentLength, contentLength);
         },
         std::move(progress), maxBytes);
 }

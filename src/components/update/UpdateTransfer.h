@@ -31,7 +31,8 @@ public:
     // Takes each block of the body and returns false when it could not keep it; a block is only valid during the
     // call.
     using Writer = std::function<bool(QByteArrayView block)>;
-    using Downloaded = std::function<void(bool complete)>;
+    // With the length the response announced, if any, whether or not the transfer was complete.
+    using Downloaded = std::function<void(bool complete, std::optional<qint64> contentLength)>;
 
     // timeLimitMs: the most a transfer takes in all; a download is given a second more for each minBytesPerSecond
     // it announces.

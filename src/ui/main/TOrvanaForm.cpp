@@ -424,6 +424,8 @@ void TOrvanaForm::Exit1Click()
 {
     if (m_ending)
         return;
+    if (!ReportPrinter::mayQuit(m_services, this))
+        return;
     // A failing write leaves the program open as it was, unless the user chooses to leave without saving.
     if (const std::optional<SaveFailure> failure = saveSettings(); failure && !quitsWithoutSaving(*failure))
         return;
@@ -435,6 +437,11 @@ void TOrvanaForm::closeEvent(QCloseEvent* event)
     // Qt's quit closes the windows too: a program that is ending has decided about its settings already.
     if (m_ending) {
         event->accept();
+        return;
+    }
+    // The window manager's close, at the user's request; a quit of the program's own may end at once.
+    if (event->spontaneous() && !ReportPrinter::mayQuit(m_services, this)) {
+        event->ignore();
         return;
     }
     // Closed as the exit command ends the program: saved first, and left open when the settings cannot be.

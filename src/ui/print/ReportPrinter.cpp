@@ -2,13 +2,19 @@
 
 #include "components/Clock.h"
 #include "components/ErrorBox.h"
+#include "components/MessageBoxes.h"
 #include "components/PrinterTextDevice.h"
 #include "components/Printing.h"
 #include "components/Services.h"
 #include "gestation/GestationResults.h"
 #include "ui/print/ResultsReport.h"
 
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace orvana {
 
@@ -35,6 +41,37 @@ void ReportPrinter::printReport(Services& services, QWidget* parent, const Gesta
         ResultsReport::write(device, name, results, today);
         device.close();
     });
+}
+
+bool ReportPrinter::mayQuit(Services& services, QWidget* parent)
+{
+    // How long a server that is slow to take the report may keep the program from ending.
+    constexpr std::chrono::seconds kHandOverBound{3};
+    static bool asking = false;
+    if (asking)
+        return false;
+    if (!services.isPrinting())
+        return true;
+    const QScopedValueRollback<bool> guard(asking, true);
+
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    {
+        QEventLoop wait;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!services.isPrinting())
+                wait.quit();
+        });
+        poll.start(50);
+        QTimer::singleShot(kHandOverBound, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!services.isPrinting())
+        return true;
+    return services.boxes().warning(parent, QObject::tr("The report is still being handed over to the print server, "
+                                                        "which is slow to take it. Quit without it?")) ==
+           MessageBoxes::Answer::Yes;
 }
 
 } // namespace orvana

@@ -17,6 +17,11 @@ public:
     // ends silently, and so does Cancel in the print dialog. Failures reach the user in the standard error
     // box, those of the job itself once the printer layer has answered.
     static void printReport(Services& services, QWidget* parent, const GestationResults& results);
+
+    // Whether the program may end now, asked before it ends at the user's request: a report still being
+    // handed over to the printer is given a short while to get there, then the user decides whether to quit
+    // without it. A request made while this waits or asks is refused.
+    static bool mayQuit(Services& services, QWidget* parent);
 };
 
 } // namespace orvana

@@ -67,9 +67,14 @@ void ResultsReport::write(PrinterTextDevice& device, const QString& name, const 
     device.endLine();
     device.endLine();
 
-    device.write(QStringLiteral("You still have "));
-    device.write(QString::fromStdString(results.weeksLeftText) + QStringLiteral(" weeks and ") +
-                 QString::fromStdString(results.daysLeftText) + QStringLiteral(" days to that special Day!!!"));
+    // On the day and after it there is no time left to count: the paper says what the window says.
+    if (results.isDDay || results.isOverdue) {
+        device.write(QString::fromStdString(results.leftLine));
+    } else {
+        device.write(QStringLiteral("You still have "));
+        device.write(QString::fromStdString(results.weeksLeftText) + QStringLiteral(" weeks and ") +
+                     QString::fromStdString(results.daysLeftText) + QStringLiteral(" days to that special Day!!!"));
+    }
     device.endLine();
     device.endLine();
 

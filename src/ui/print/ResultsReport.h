@@ -14,7 +14,8 @@ struct GestationResults;
 class ResultsReport {
 public:
     // The dates are those the results computed from their lmpDate; the week and day texts are printed as the results
-    // hold them.
+    // hold them. On the expected day and after it, the line of the weeks left is the window's own text for those
+    // days instead.
     static void write(PrinterTextDevice& device, const QString& name, const GestationResults& results, DateValue today);
 };
 

@@ -26,6 +26,7 @@ WebUpdateOptions BuildTimeUpdateOptions()
     options.publicKeys = QString::fromLatin1(ORVANA_UPDATE_PUBLIC_KEY " " ORVANA_UPDATE_TRUSTED_KEYS)
                              .split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
     options.productName = QStringLiteral(ORVANA_PRODUCT_NAME);
+    options.releasedAt = QByteArrayLiteral(ORVANA_RELEASED_TEXT).toLongLong();
     return options;
 }
 
@@ -84,6 +85,7 @@ void UpdateCheck::createWebUpdate1()
     connect(update, &WebUpdate::OnStatementAccepted, this, guarded(&UpdateCheck::mxWebUpdate1StatementAccepted));
     connect(update, &WebUpdate::OnNoUpdateFound, this, guarded(&UpdateCheck::mxWebUpdate1NoUpdateFound));
     connect(update, &WebUpdate::OnNotConfirmed, this, guarded(&UpdateCheck::mxWebUpdate1NotConfirmed));
+    connect(update, &WebUpdate::OnClockWrong, this, guarded(&UpdateCheck::mxWebUpdate1ClockWrong));
     connect(update, &WebUpdate::OnAfterDownload, this, guarded(&UpdateCheck::mxWebUpdate1AfterDownload));
     connect(update, &WebUpdate::OnVerificationFailed, this, guarded(&UpdateCheck::mxWebUpdate1VerificationFailed));
     connect(update, &WebUpdate::OnCannotExecute, this, guarded(&UpdateCheck::mxWebUpdate1CannotExecute));
@@ -147,6 +149,15 @@ void UpdateCheck::mxWebUpdate1NotConfirmed()
     // Whether the page says "no update" or offers one, it may be an old page replayed: nothing is claimed.
     m_services.boxes().error(m_window,
                              QStringLiteral("The update check could not be confirmed. Please try again later."));
+}
+
+void UpdateCheck::mxWebUpdate1ClockWrong()
+{
+    closeFormMessage();
+    // Trying again later would not help: the maker's statement is good, but this computer's clock does not agree.
+    m_services.boxes().error(m_window,
+                             QStringLiteral("The update check could not be confirmed: the date and time of "
+                                            "this computer look wrong. Please correct them, then try again."));
 }
 
 bool UpdateCheck::mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion)

@@ -42,6 +42,7 @@ private:
     void mxWebUpdate1StatementAccepted(qint64 Issued);
     void mxWebUpdate1NoUpdateFound();
     void mxWebUpdate1NotConfirmed();
+    void mxWebUpdate1ClockWrong();
     bool mxWebUpdate1UpdateAvailable(const QString& ActualVersion, const QString& NewVersion);
     QString mxWebUpdate1GetClientFileName(const QString& FileName);
     void mxWebUpdate1AfterDownload(const QString& FileName);
