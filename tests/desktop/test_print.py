@@ -24,6 +24,18 @@ CALENDAR_DAYS = [(248 + 36 * 1 + 18, 32 + 120), (248 + 36 * 4 + 18, 32 + 120)]
 CENTRAL_HEIGHT = 546
 
 
+def open_print_dialog(program, main, name="Ann"):
+    """Print the Results, the name typed into the prompt: the print dialog, active."""
+    program.wait_active(main)
+    key("alt+p")
+    program.wait_active(program.wait_window("Input Box"))
+    key(*name, "Return")
+    dialog = program.wait_window("Print", timeout=30)
+    program.wait_active(dialog)
+    return dialog
+
+
+
 class PrintingWithAFrozenServer(DesktopTestCase):
     def setUp(self):
         super().setUp()
@@ -31,15 +43,6 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         self.addCleanup(self.server.close)
         self.probe = Responsiveness()
         self.addCleanup(self.probe.close)
-
-    def open_print_dialog(self, program, main, name):
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key(*name, "Return")
-        dialog = program.wait_window("Print", timeout=30)
-        program.wait_active(dialog)
-        return dialog
 
     def answers_while_frozen(self, main, clicks):
         """The longest ping answer and, with clicks, the longest click-to-repaint while the server is frozen."""
@@ -65,7 +68,7 @@ class PrintingWithAFrozenServer(DesktopTestCase):
     def test_window_answers_while_a_frozen_server_takes_the_job(self):
         program = self.start(env=self.server.env)
         main = program.main_window()
-        self.open_print_dialog(program, main, "Ann")
+        open_print_dialog(program, main, "Ann")
         key("Return")
         program.wait_no_window("Print")
         self.server.pause()
@@ -84,7 +87,7 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         # whether the program still answers).
         program = self.start(env=self.server.env)
         main = program.main_window()
-        self.open_print_dialog(program, main, "Bea")
+        open_print_dialog(program, main, "Bea")
         self.server.pause()
         key("Return")
         pings, _ = self.answers_while_frozen(main, clicks=False)
@@ -100,7 +103,7 @@ class PrintingWithAFrozenServer(DesktopTestCase):
         # the main window is free again and answers, and nothing is printed once the server answers again.
         program = self.start(env=self.server.env)
         main = program.main_window()
-        dialog = self.open_print_dialog(program, main, "Cy")
+        dialog = open_print_dialog(program, main, "Cy")
         self.server.pause()
         key("Return")
         time.sleep(2.0)
@@ -135,11 +138,7 @@ class ExitWhileTheReportIsHandedOver(DesktopTestCase):
     def hand_over_to_a_slow_server(self):
         program = self.start(env=self.slow.env)
         main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key("A", "n", "n", "Return")
-        program.wait_active(program.wait_window("Print", timeout=30))
+        open_print_dialog(program, main)
         self.slow.hold()
         key("Return")
         program.wait_no_window("Print")
@@ -188,11 +187,7 @@ class PrintingToAPrinterOutOfReach(DesktopTestCase):
         server.add_queue("far", f"ipp://127.0.0.1:{free_port()}/ipp/print", default=True)
         program = self.start(env=dict(server.env, LANG=program_lang, LC_ALL=program_lang))
         main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key("A", "n", "n", "Return")
-        program.wait_active(program.wait_window("Print", timeout=30))
+        open_print_dialog(program, main)
         key("Return")
         program.wait_no_window("Print")
         box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
@@ -220,11 +215,7 @@ class PrintingToAPausedPrinter(DesktopTestCase):
         server._tool("cupsdisable", "-r", "x" * 1000, "pdf")
         program = self.start(env=server.env)
         main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key("A", "n", "n", "Return")
-        program.wait_active(program.wait_window("Print", timeout=30))
+        open_print_dialog(program, main)
         key("Return")
         program.wait_no_window("Print")
         box = wait_until(lambda: [w for w in program.windows() if w != main], 30, "the notice")[0]
@@ -254,11 +245,7 @@ class PrintingToAQueueThatWantsAPassword(DesktopTestCase):
         server._tool(shutil.which("lpadmin") or "/usr/sbin/lpadmin", "-p", "pdf", "-o", "printer-op-policy=password")
         program = self.start(env=server.env)
         main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key("A", "n", "n", "Return")
-        program.wait_active(program.wait_window("Print", timeout=30))
+        open_print_dialog(program, main)
         key("Return")
         prompt = program.wait_window("Print server", timeout=15)
         self.assertIn("asks for a user name and password", window_text(program, prompt))
@@ -278,11 +265,7 @@ class PrintingWithoutAPrinter(DesktopTestCase):
         # a file in the home folder, and the report lands there with the lines and fonts of paper.
         program = self.start(env={"CUPS_SERVER": f"127.0.0.1:{free_port()}"})
         main = program.main_window()
-        program.wait_active(main)
-        key("alt+p")
-        program.wait_active(program.wait_window("Input Box"))
-        key("A", "n", "n", "Return")
-        program.wait_active(program.wait_window("Print", timeout=30))
+        open_print_dialog(program, main)
         key("Return")
         program.wait_no_window("Print")
         pdf = os.path.join(os.environ["HOME"], "Orvana report.pdf")

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orvana {
 
@@ -154,11 +155,11 @@ std::optional<MinisignHash::Digest> MinisignHash::digest() const
     return digest;
 }
 
-std::optional<QByteArray> MinisignVerifier::vouchedComment(QByteArrayView signatureText) const
+std::optional<MinisignVerifier::Vouched> MinisignVerifier::vouched(QByteArrayView signatureText) const
 {
     if (!sodiumReady())
         return std::nullopt;
-    const auto signature = parseSignature(signatureText);
+    auto signature = parseSignature(signatureText);
     if (!signature)
         return std::nullopt;
     const auto key = std::find_if(m_keys.cbegin(), m_keys.cend(), [&signature](const PublicKey& candidate) {
@@ -172,7 +173,15 @@ std::optional<QByteArray> MinisignVerifier::vouchedComment(QByteArrayView signat
     signedComment.append(signature->trustedComment);
     if (!verifyDetached(signature->globalSignature, signedComment, *key))
         return std::nullopt;
-    return signature->trustedComment;
+    return Vouched{std::move(*signature), *key};
+}
+
+std::optional<QByteArray> MinisignVerifier::vouchedComment(QByteArrayView signatureText) const
+{
+    const std::optional<Vouched> found = vouched(signatureText);
+    if (!found)
+        return std::nullopt;
+    return found->signature.trustedComment;
 }
 
 bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) const
@@ -183,19 +192,14 @@ bool MinisignVerifier::verify(QIODevice& content, QByteArrayView signatureText) 
 std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, QByteArrayView signatureText,
                                                             const MinisignHash* hashed) const
 {
-    if (!sodiumReady())
+    const std::optional<Vouched> found = vouched(signatureText);
+    if (!found)
         return std::nullopt;
-    const auto signature = parseSignature(signatureText);
-    if (!signature)
-        return std::nullopt;
-    const auto key = std::find_if(m_keys.cbegin(), m_keys.cend(), [&signature](const PublicKey& candidate) {
-        return candidate.keyId == signature->keyId;
-    });
-    if (key == m_keys.cend())
-        return std::nullopt;
+    const Signature& signature = found->signature;
+    const PublicKey& key = found->key;
 
     bool contentGood = false;
-    if (signature->prehashed) {
+    if (signature.prehashed) {
         MinisignHash own;
         if (!hashed) {
             QByteArray block(1 << 16, Qt::Uninitialized);
@@ -210,23 +214,17 @@ std::optional<QByteArray> MinisignVerifier::verifiedComment(QIODevice& content, 
             hashed = &own;
         }
         const std::optional<MinisignHash::Digest> digest = hashed->digest();
-        contentGood = digest && verifyDetached(signature->signature,
+        contentGood = digest && verifyDetached(signature.signature,
                                                QByteArrayView(reinterpret_cast<const char*>(digest->data()),
                                                               qsizetype(digest->size())),
-                                               *key);
+                                               key);
     } else {
         const QByteArray whole = content.readAll();
-        contentGood = verifyDetached(signature->signature, whole, *key);
+        contentGood = verifyDetached(signature.signature, whole, key);
     }
     if (!contentGood)
         return std::nullopt;
-
-    QByteArray signedComment(reinterpret_cast<const char*>(signature->signature.data()),
-                             qsizetype(signature->signature.size()));
-    signedComment.append(signature->trustedComment);
-    if (!verifyDetached(signature->globalSignature, signedComment, *key))
-        return std::nullopt;
-    return signature->trustedComment;
+    return signature.trustedComment;
 }
 
 } // namespace orvana

@@ -86,6 +86,13 @@ public:
     std::optional<QByteArray> vouchedComment(QByteArrayView signatureText) const;
 
 private:
+    struct Vouched {
+        Signature signature;
+        PublicKey key;
+    };
+    // A well-formed signature by one of our keys whose global signature covers its trusted comment.
+    std::optional<Vouched> vouched(QByteArrayView signatureText) const;
+
     QList<PublicKey> m_keys;
 };
 
