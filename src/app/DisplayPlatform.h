@@ -47,7 +47,7 @@ inline bool chooseBeforeStart()
 // application object would take and which win over the environment.
 struct Arguments {
     QByteArray platform;
-    bool display = false;
+    QByteArray display; // -display: the X display Qt opens in place of DISPLAY's
 };
 
 inline Arguments scanArguments(int argc, char* argv[])
@@ -60,7 +60,7 @@ inline Arguments scanArguments(int argc, char* argv[])
         if (arg == "-platform" && i + 1 < argc)
             found.platform = argv[++i];
         else if (arg == "-display" && i + 1 < argc)
-            found.display = !QByteArray(argv[++i]).isEmpty();
+            found.display = argv[++i];
     }
     return found;
 }
@@ -73,7 +73,7 @@ inline QString missingDisplay(const Environment& env, const Arguments& args)
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     const QByteArray chosen = !args.platform.isEmpty() ? args.platform : env.qpaPlatform;
     if (chosen.isEmpty()) {
-        if (!env.x11Display.isEmpty() || !env.waylandDisplay.isEmpty() || args.display)
+        if (!env.x11Display.isEmpty() || !env.waylandDisplay.isEmpty() || !args.display.isEmpty())
             return {};
         return QStringLiteral("orvana: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
                               "is set. Start Orvana in a desktop session, or set DISPLAY (X11, e.g. DISPLAY=:0) "
@@ -85,7 +85,7 @@ inline QString missingDisplay(const Environment& env, const Arguments& args)
     for (const QByteArray& entry : chosen.split(';')) {
         const QByteArray name = entry.split(':').constFirst().trimmed();
         if (name == "xcb") {
-            if (!env.x11Display.isEmpty() || args.display)
+            if (!env.x11Display.isEmpty() || !args.display.isEmpty())
                 return {};
             wantsX11 = true;
         } else if (name.startsWith("wayland")) {
@@ -126,7 +126,12 @@ inline QString missingDisplay(int argc, char* argv[])
 // once the display is open, so a start that works prints what it always did.
 class OpeningGuard {
 public:
-    OpeningGuard() { s_previous = qInstallMessageHandler(&OpeningGuard::handle); }
+    // commandLineDisplay: what -display named, the display Qt tries before DISPLAY's.
+    explicit OpeningGuard(const QByteArray& commandLineDisplay = {})
+    {
+        s_commandLineDisplay = commandLineDisplay;
+        s_previous = qInstallMessageHandler(&OpeningGuard::handle);
+    }
     ~OpeningGuard()
     {
         qInstallMessageHandler(s_previous);
@@ -140,10 +145,13 @@ public:
     OpeningGuard& operator=(const OpeningGuard&) = delete;
 
     // The line for a display that did not open, with the first thing Qt said about why.
-    static QString failureLine(const QByteArray& x11Display, const QByteArray& waylandDisplay, const QString& why)
+    static QString failureLine(const QByteArray& x11Display, const QByteArray& waylandDisplay, const QString& why,
+                               const QByteArray& commandLineDisplay = {})
     {
         QStringList named;
-        if (!x11Display.isEmpty())
+        if (!commandLineDisplay.isEmpty())
+            named << QStringLiteral("-display ") + QString::fromLocal8Bit(commandLineDisplay);
+        else if (!x11Display.isEmpty())
             named << QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(x11Display);
         if (!waylandDisplay.isEmpty())
             named << QStringLiteral("WAYLAND_DISPLAY=") + QString::fromLocal8Bit(waylandDisplay);
@@ -173,7 +181,8 @@ private:
                 break;
             }
         }
-        const QString line = failureLine(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), why.simplified());
+        const QString line =
+            failureLine(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), why.simplified(), s_commandLineDisplay);
         std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
         std::fflush(stderr);
         // Nothing of the half-made application object can be relied on: ended here, without its destructors.
@@ -181,6 +190,7 @@ private:
     }
 
     static inline QtMessageHandler s_previous = nullptr;
+    static inline QByteArray s_commandLineDisplay;
     static inline QList<Held> s_held;
 };
 

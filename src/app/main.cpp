@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
         return instance.bringFirstForward() ? 0 : 1;
     orvana::CommandLine::nameDesktopEntry();
     const bool choseDisplayPlatform = orvana::DisplayPlatform::chooseBeforeStart();
-    std::optional<orvana::DisplayPlatform::OpeningGuard> opening(std::in_place);
+    std::optional<orvana::DisplayPlatform::OpeningGuard> opening(
+        std::in_place, orvana::DisplayPlatform::scanArguments(argc, argv).display);
     QApplication app(argc, argv);
     opening.reset();
     orvana::CommandLine::refuseUnknownOptions(app);

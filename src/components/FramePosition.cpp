@@ -195,6 +195,7 @@ private:
             return;
         }
         m_corrected = true;
+        m_misplaced = frame->topLeft();
         m_window->windowHandle()->setFramePosition(m_target);
     }
 
@@ -205,13 +206,16 @@ private:
         if (m_placing) {
             // Before the window is exposed the frame is still on its way (its border may not even be known yet:
             // the place is checked against the screen once it is); after the one correction the window manager's
-            // answer stands, even where it kept the window elsewhere (off the work area, say).
+            // answer stands, even where it kept the window elsewhere (off the work area, say). The wrong place
+            // itself, reported late, is no answer: a busy window manager moves the window later.
             if (!m_corrected) {
                 if (!m_window->windowHandle()->isExposed())
                     return;
                 m_target = OnScreen(m_target, frame.size());
                 if (frame.topLeft() != m_target)
                     return;
+            } else if (frame.topLeft() == m_misplaced && frame.topLeft() != m_target) {
+                return;
             }
             m_placing = false;
         }
@@ -223,6 +227,8 @@ private:
     // Shown, and not yet known to stand where it belongs.
     bool m_placing = false;
     bool m_corrected = false;
+    // Where the window manager first put the window at this showing, when that was not its place.
+    QPoint m_misplaced;
 };
 
 } // namespace

@@ -89,6 +89,8 @@ struct WebUpdateOptions {
     // gets a second more for every minBytesPerSecond it announces, so a large file on a slow line still comes.
     int transferTimeoutMs = 120000;
     qint64 minBytesPerSecond = 32 * 1024;
+    // The clock a page's statement is judged by, in seconds since 1970. Empty: the system's.
+    std::function<qint64()> clock;
 };
 
 // The user's answers to the questions a check asks on its way, asked on the GUI thread. Each comes with the answer

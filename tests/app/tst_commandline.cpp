@@ -120,10 +120,20 @@ void TestCommandLine::refusesDisplayThatDoesNotOpen_data()
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("display");
-    // Displays nobody serves: no X server listens on :987, no compositor at the Wayland socket.
-    QTest::newRow("X11") << QByteArray() << QStringLiteral("DISPLAY") << QStringLiteral(":987");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named"); // what the line says was tried
+    // Displays nobody serves: no X server listens on :987 or :986, no compositor at the Wayland socket.
+    QTest::newRow("X11") << QByteArray() << QStringLiteral("DISPLAY") << QStringLiteral(":987") << QStringList()
+                         << QStringLiteral("DISPLAY=:987");
     QTest::newRow("Wayland") << QByteArray("wayland") << QStringLiteral("WAYLAND_DISPLAY")
-                             << QStringLiteral("orvana-test-no-compositor");
+                             << QStringLiteral("orvana-test-no-compositor") << QStringList()
+                             << QStringLiteral("WAYLAND_DISPLAY=orvana-test-no-compositor");
+    // -display is what Qt opens, whatever DISPLAY says, or without it.
+    QTest::newRow("X11 on the command line")
+        << QByteArray() << QString() << QString() << QStringList{"-display", ":986"} << QStringLiteral("-display :986");
+    QTest::newRow("X11 on the command line and in DISPLAY")
+        << QByteArray("xcb") << QStringLiteral("DISPLAY") << QStringLiteral(":987") << QStringList{"--display", ":986"}
+        << QStringLiteral("-display :986");
 }
 
 void TestCommandLine::refusesDisplayThatDoesNotOpen()
@@ -131,16 +141,20 @@ void TestCommandLine::refusesDisplayThatDoesNotOpen()
     QFETCH(QByteArray, platform);
     QFETCH(QString, variable);
     QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
     // As in a session: without a runtime folder the Wayland library says so in a line of its own.
     const QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    const Run answer = run({}, platform, {{variable, display}, {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}});
+    QList<std::pair<QString, QString>> environment{{QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}};
+    if (!variable.isEmpty())
+        environment.append({variable, display});
+    const Run answer = run(arguments, platform, environment);
     QCOMPARE(answer.exitCode, 1);
     QCOMPARE(answer.out, QString());
     QCOMPARE(answer.err.count(QLatin1Char('\n')), 1);
-    QVERIFY2(
-        answer.err.startsWith(QStringLiteral("orvana: the display could not be opened (%1=%2").arg(variable, display)),
-        qPrintable(answer.err));
+    QVERIFY2(answer.err.startsWith(QStringLiteral("orvana: the display could not be opened (") + named),
+             qPrintable(answer.err));
 }
 
 void TestCommandLine::listsEveryOptionWithoutDisplay()

@@ -87,6 +87,13 @@ void TestDisplayPlatform::missingDisplay_data()
     QTest::newRow("X11 session") << none << none << QByteArray(":0") << QByteArrayList() << "";
     QTest::newRow("Wayland session") << none << QByteArray("wayland-0") << none << QByteArrayList() << "";
     QTest::newRow("display on the command line") << none << none << none << QByteArrayList{"-display", ":1"} << "";
+    // Qt's xcb platform opens the display its -display option names before the one DISPLAY names.
+    QTest::newRow("X11 asked for, display on the command line")
+        << none << none << none << QByteArrayList{"-platform", "xcb", "--display", ":1"} << "";
+    QTest::newRow("X11 in the variable, display on the command line")
+        << QByteArray("xcb") << QByteArray("wayland-0") << none << QByteArrayList{"-display", ":1"} << "";
+    QTest::newRow("empty display on the command line")
+        << QByteArray("xcb") << none << none << QByteArrayList{"-display", ""} << "DISPLAY";
     QTest::newRow("offscreen needs none") << QByteArray("offscreen") << none << none << QByteArrayList() << "";
     QTest::newRow("X11 asked for in a Wayland session")
         << QByteArray("xcb") << QByteArray("wayland-0") << none << QByteArrayList() << "DISPLAY";

@@ -46,6 +46,7 @@ private slots:
     void ownerAndModeOfTheFileAreKept();
     void readOnlyFolderWithWritableFileIsWrittenInPlace();
     void fullDiskTakesWhatFitsAndKeepsTheRest();
+    void textThatWouldReadBackOtherwiseIsRefused();
 
 private:
     QString m_folder;
@@ -65,6 +66,25 @@ void TestRegistryIniFile::init()
 // Files beside the settings file that look like a copy of it are the user's own (a backup, an older
 // version kept by hand) however old they are: a write of the settings leaves every one of them, and what a
 // link among them points to, as it was.
+// A text that UTF-8 cannot carry (half of a surrogate pair) would be read back as another text, of the same
+// type: the write fails with its name, and the file keeps what it held.
+void TestRegistryIniFile::textThatWouldReadBackOtherwiseIsRefused()
+{
+    RegistryIniFile registry(QStringLiteral("Quillmere"));
+    const QString path = registry.location(kSection);
+    QVERIFY(writeFile(path, "[General]\nTop=10\n"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The settings file .+ cannot be written: ")));
+    const QString broken = QStringLiteral("24/") + QChar(0xD800);
+    QString message;
+    try {
+        registry.WriteString(kSection, QStringLiteral("SaveDate"), broken);
+    } catch (const OrvanaError& error) {
+        message = error.message();
+    }
+    QVERIFY2(message.contains(QLatin1String("SaveDate")), qPrintable(message));
+    QCOMPARE(test::FileContent(path), QByteArray("[General]\nTop=10\n"));
+}
+
 void TestRegistryIniFile::filesBesideTheSettingsAreLeftAlone()
 {
     RegistryIniFile registry(QStringLiteral("Quillmere"));

@@ -299,6 +299,8 @@ private:
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_target;
     QStringList m_publicKeys;
+    // The clock the update judges statements by; empty: the system's.
+    std::function<qint64()> m_clock;
 };
 
 void TestWebUpdate::initTestCase()
@@ -326,6 +328,7 @@ void TestWebUpdate::cleanup()
 {
     m_server.reset();
     m_target.reset();
+    m_clock = nullptr;
 }
 
 std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, int maxRedirections, qint64 maxPageBytes)
@@ -338,6 +341,7 @@ std::unique_ptr<NetworkWebUpdate> TestWebUpdate::makeUpdate(int idleTimeoutMs, i
     options.idleTimeoutMs = idleTimeoutMs;
     options.maxRedirections = maxRedirections;
     options.maxPageBytes = maxPageBytes;
+    options.clock = m_clock;
     auto update = std::make_unique<NetworkWebUpdate>(options);
     update->ProductInfo.Version = kInstalled;
     return update;
@@ -1746,7 +1750,10 @@ void TestWebUpdate::pageStatement()
     page.version = version;
     serveSite(page);
     const QByteArray html = page.html();
+    // The check's clock stands still at the test's: a statement that expires now has expired, however late in
+    // the second the check comes.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    m_clock = [now] { return now; };
     constexpr qint64 day = 24 * 60 * 60;
     // What an earlier check accepted.
     qint64 accepted = 0;

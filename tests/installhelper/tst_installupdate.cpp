@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using orvana::test::FileContent;
@@ -49,6 +50,9 @@ private slots:
     void packageNotReadBeforeItsSignature_data();
     void packageNotReadBeforeItsSignature();
     void killedRunIsClearedByTheNext();
+    void failingPackageInstallerIsReported();
+    void spoolOthersMayUseIsNotUsed_data();
+    void spoolOthersMayUseIsNotUsed();
     void namesAreEscaped();
     void installedStateMustBeKnown_data();
     void installedStateMustBeKnown();
@@ -93,6 +97,7 @@ void TestInstallUpdate::init()
                               "root='" +
                               kRoot.toUtf8() +
                               "'\n"
+                              "[ -f \"$root/install-fails\" ] && exit 100\n"
                               "if [ -f \"$root/swap-on-install\" ]; then\n"
                               "    printf 'swapped while installing' >\"$(cat \"$root/swap-on-install\")\"\n"
                               "fi\n"
@@ -395,6 +400,61 @@ void TestInstallUpdate::killedRunIsClearedByTheNext()
     QCOMPARE(runHelper(package), 0);
     QCOMPARE(spoolLeftovers(), QStringList());
     QCOMPARE(FileContent(kRoot + QStringLiteral("/installed.deb")), m_good);
+}
+
+// apt-get that fails (a broken dependency, a full disk, a held lock) leaves the update not installed, and the
+// user is told so.
+void TestInstallUpdate::failingPackageInstallerIsReported()
+{
+    const QString package = m_user.filePath(kDebName);
+    QVERIFY(writeFile(package, m_good));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), m_goodSignature));
+    QVERIFY(writeFile(kRoot + QStringLiteral("/install-fails"), ""));
+
+    QCOMPARE(runHelper(package), 1);
+    QVERIFY2(m_output.contains(QStringLiteral("the package installer did not install")), qPrintable(m_output));
+    QVERIFY(!QFile::exists(kRoot + QStringLiteral("/installed.deb")));
+    QCOMPARE(spoolLeftovers(), QStringList());
+}
+
+void TestInstallUpdate::spoolOthersMayUseIsNotUsed_data()
+{
+    QTest::addColumn<QString>("spool");
+    QTest::newRow("made by another user") << "nobody's";
+    QTest::newRow("others may enter it") << "0711";
+    QTest::newRow("its group may write in it") << "0770";
+    QTest::newRow("a link to a folder of root's") << "link";
+}
+
+// The spool is where the verified copy waits for apt-get: a folder anybody else may enter, write in or swap
+// would let them change the package after its check.
+void TestInstallUpdate::spoolOthersMayUseIsNotUsed()
+{
+    QFETCH(QString, spool);
+    const QString path = kRoot + QStringLiteral("/spool");
+    const QByteArray native = QFile::encodeName(path);
+    const QString rootsOwn = kRoot + QStringLiteral("/roots-own");
+    if (spool == QLatin1String("link")) {
+        QVERIFY(::mkdir(QFile::encodeName(rootsOwn).constData(), 0700) == 0);
+        QVERIFY(QFile::link(rootsOwn, path));
+    } else {
+        QVERIFY(::mkdir(native.constData(), 0700) == 0);
+        if (spool == QLatin1String("nobody's")) {
+            const passwd* nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            QVERIFY(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        } else {
+            QVERIFY(::chmod(native.constData(), mode_t(spool.toUInt(nullptr, 8))) == 0);
+        }
+    }
+    const QString package = m_user.filePath(kDebName);
+    QVERIFY(writeFile(package, m_good));
+    QVERIFY(writeFile(package + QStringLiteral(".minisig"), m_goodSignature));
+
+    QCOMPARE(runHelper(package), 1);
+    QVERIFY2(m_output.contains(QStringLiteral("is not root's alone")), qPrintable(m_output));
+    QVERIFY2(!QFile::exists(kRoot + QStringLiteral("/apt-get.args")), "the package installer was started");
+    QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestInstallUpdate::namesAreEscaped()

@@ -69,6 +69,12 @@ private:
     bool m_had;
 };
 
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
 int closedPort()
 {
     QTcpServer probe;
@@ -135,6 +141,8 @@ private slots:
     void waitingReportIsReported();
     void followedJobEndsOnTheServer_data();
     void followedJobEndsOnTheServer();
+    void printerConnectingForAMomentIsNotReported();
+    void chosenPrinterThatVanishedIsNotUsedAgain();
     void fullSpoolIsReported();
     void passwordAskedByTheServer_data();
     void passwordAskedByTheServer();
@@ -788,6 +796,10 @@ void TestCupsPrinting::waitingReportIsReported_data()
         << "far"
         << "The report is waiting in the queue of the printer \"far\", which has not printed it yet (The printer may "
            "not exist or is unavailable at this time). It will print once the printer can take it.";
+    QTest::newRow("printer that says it is offline")
+        << "offline"
+        << "The report is waiting in the queue of the printer \"offline\", which cannot be reached. It will print once "
+           "the printer can be reached.";
     // The server's back end words its message in the job's language, which is the program's.
     QTest::newRow("IPP printer that cannot be reached, German program")
         << "far de_DE.UTF-8"
@@ -820,10 +832,17 @@ void TestCupsPrinting::waitingReportIsReported()
         QVERIFY(m_server->addFileQueue(printer, m_server->folder() + QStringLiteral("/held.pdf")));
         QVERIFY(m_server->runOk(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printer, QStringLiteral("-o"),
                                                             QStringLiteral("job-hold-until-default=indefinite")}));
+    } else if (printer == QLatin1String("offline")) {
+        // The printer's device says it is offline, as a printer does that is switched off or out of reach.
+        const QString file = m_server->folder() + QStringLiteral("/offline.pdf");
+        QVERIFY(writeFile(file + QStringLiteral(".wait"), ""));
+        QVERIFY(writeFile(file + QStringLiteral(".state"), "offline-report"));
+        QVERIFY(m_server->addFileQueue(printer, file));
     } else {
         QVERIFY(m_server->addIppQueue(printer, QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(closedPort())));
     }
     const auto removeQueue = qScopeGuard([&] {
+        QFile::remove(m_server->folder() + QStringLiteral("/offline.pdf.wait"));
         m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), printer});
         m_server->remove(printer);
     });
@@ -849,18 +868,24 @@ void TestCupsPrinting::waitingReportIsReported()
 
 void TestCupsPrinting::followedJobEndsOnTheServer_data()
 {
-    QTest::addColumn<bool>("removePrinter");
+    QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("printer removed") << true << "The report was not printed: the printer \"slow\" was removed.";
-    QTest::newRow("job cancelled") << false << "The report was not printed: it was cancelled on the print server.";
+    QTest::newRow("printer removed") << "removed"
+                                     << "The report was not printed: the printer \"slow\" was removed.";
+    QTest::newRow("job cancelled") << "cancelled"
+                                   << "The report was not printed: it was cancelled on the print server.";
+    // Its device failed, and the queue gives up on a job then rather than trying again.
+    QTest::newRow("printer gave up")
+        << "failed"
+        << "The report was not printed: the printer \"slow\" gave up on it (the device failed)";
 }
 
 // The job is taken and printing, then comes to an end on the server without coming out: the user is told
 // once, even where the server keeps no trace of the job.
 void TestCupsPrinting::followedJobEndsOnTheServer()
 {
-    QFETCH(bool, removePrinter);
+    QFETCH(QString, end);
     QFETCH(QString, message);
 
     const QString printed = m_server->folder() + QStringLiteral("/slow.pdf");
@@ -869,8 +894,17 @@ void TestCupsPrinting::followedJobEndsOnTheServer()
     QVERIFY(hold.open(QIODevice::WriteOnly));
     hold.close();
     QVERIFY(m_server->addFileQueue(QStringLiteral("slow"), printed));
+    QFile fail(printed + QStringLiteral(".fail"));
+    if (end == QLatin1String("failed")) {
+        QVERIFY(fail.open(QIODevice::WriteOnly));
+        fail.close();
+        QVERIFY(m_server->runOk(QStringLiteral("lpadmin"),
+                                {QStringLiteral("-p"), QStringLiteral("slow"), QStringLiteral("-o"),
+                                 QStringLiteral("printer-error-policy=abort-job")}));
+    }
     const auto removeQueue = qScopeGuard([&] {
         hold.remove();
+        fail.remove();
         m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")});
         m_server->remove(QStringLiteral("slow"));
     });
@@ -880,10 +914,12 @@ void TestCupsPrinting::followedJobEndsOnTheServer()
     // The job is followed while it prints.
     QVERIFY(QTest::qWaitFor([&] { return QFile::exists(printed + QStringLiteral(".options")); }, 10000));
     QTest::qWait(700);
-    if (removePrinter)
+    if (end == QLatin1String("removed"))
         QVERIFY(m_server->remove(QStringLiteral("slow")));
-    else
+    else if (end == QLatin1String("cancelled"))
         QVERIFY(m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("slow")}));
+    else
+        QVERIFY(hold.remove());
 
     QStringList errors;
     QVERIFY(QTest::qWaitFor([&] { return !(errors += standardErrors()).isEmpty(); }, 10000));
@@ -891,6 +927,58 @@ void TestCupsPrinting::followedJobEndsOnTheServer()
     errors += standardErrors();
     QCOMPARE(errors, QStringList{message});
     QVERIFY(!QFile::exists(printed));
+}
+
+// A printer says for a moment that it cannot reach its device while it connects to it: a job that then prints
+// brings no notice.
+void TestCupsPrinting::printerConnectingForAMomentIsNotReported()
+{
+    const QString printed = m_server->folder() + QStringLiteral("/connecting.pdf");
+    QFile::remove(printed);
+    QFile::remove(printed + QStringLiteral(".options"));
+    QVERIFY(writeFile(printed + QStringLiteral(".wait"), ""));
+    QVERIFY(writeFile(printed + QStringLiteral(".state"), "connecting-to-device"));
+    QVERIFY(m_server->addFileQueue(QStringLiteral("connecting"), printed));
+    const auto removeQueue = qScopeGuard([&] {
+        QFile::remove(printed + QStringLiteral(".wait"));
+        m_server->runOk(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("connecting")});
+        m_server->remove(QStringLiteral("connecting"));
+    });
+
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("connecting")); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(printed + QStringLiteral(".options")); }, 10000));
+    QTest::qWait(1500);
+    QVERIFY(QFile::remove(printed + QStringLiteral(".wait")));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(printed); }, 10000));
+    QVERIFY(m_server->waitUntilIdle());
+    QTest::qWait(1000);
+    QCOMPARE(otherBoxes(MessageBoxes::Kind::Information), QStringList());
+    QCOMPARE(standardErrors(), QStringList());
+}
+
+// The printer chosen for one report is offered for the next, unless it has gone meanwhile: the dialog then
+// opens on the server's default, not on a printer that no longer exists.
+void TestCupsPrinting::chosenPrinterThatVanishedIsNotUsedAgain()
+{
+    const QString gonePdf = m_server->folder() + QStringLiteral("/gone.pdf");
+    QVERIFY(m_server->addFileQueue(QStringLiteral("gone"), gonePdf));
+    startReport([](QPrinter& chosen) { chosen.setPrinterName(QStringLiteral("gone")); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+    QVERIFY(QFile::exists(gonePdf));
+
+    QString shownOn;
+    startReport([&](QPrinter& chosen) { shownOn = chosen.printerName(); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QCOMPARE(shownOn, QStringLiteral("gone"));
+
+    QVERIFY(m_server->remove(QStringLiteral("gone")));
+    startReport([&](QPrinter& chosen) { shownOn = chosen.printerName(); });
+    QCOMPARE(waitForOutcome(), QStringList());
+    QVERIFY(m_server->waitUntilIdle());
+    QCOMPARE(shownOn, QStringLiteral("pdf"));
+    QCOMPARE(test::PdfLines(printedPdf()), test::ExampleReportLines(QStringLiteral("Ann")));
 }
 
 // The server cannot keep the document (its spool full, or the document over its size limit): the user is

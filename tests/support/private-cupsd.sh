@@ -6,7 +6,7 @@
 #   private-cupsd.sh DIR PORT
 #
 # A queue with the device "capture:/some/file" writes each job, as it comes (a PDF stays a PDF), to that
-# file, the job's options to /some/file.options and its name to /some/file.title; while /some/file.wait exists, the job stays printing; "ipp://host:port/..." sends it on to a network printer with the system's IPP backend. Directives in
+# file, the job's options to /some/file.options and its name to /some/file.title; while /some/file.wait exists, the job stays printing, the printer saying the reason in /some/file.state meanwhile (offline-report...); while /some/file.fail exists, the device fails the job; "ipp://host:port/..." sends it on to a network printer with the system's IPP backend. Directives in
 # DIR/extra.conf, when it exists, are added to the server's configuration at each start. DIR/log/error_log
 # tells what the server did.
 set -euo pipefail
@@ -33,8 +33,13 @@ out=${DEVICE_URI#capture:}
 # The job's options as the server passed them on, for tests that look at what a job asked for.
 printf '%s\n' "$5" >"$out.options"
 printf '%s\n' "$3" >"$out.title"
-# A printer that takes its time: the job stays "processing" for as long as the test wants.
+# A printer that takes its time: the job stays "processing" for as long as the test wants, saying why if asked.
+reason=$(cat "$out.state" 2>/dev/null || true)
+[ -n "$reason" ] && echo "STATE: +$reason" >&2
 while [ -e "$out.wait" ]; do sleep 0.1; done
+[ -n "$reason" ] && echo "STATE: -$reason" >&2
+# A device that fails: CUPS_BACKEND_FAILED, which the queue's error policy turns into what it says.
+[ -e "$out.fail" ] && { echo "ERROR: the device failed" >&2; exit 1; }
 if [ $# -ge 6 ]; then exec cat "$6" >"$out"; else exec cat >"$out"; fi
 BACKEND
 # Owned by root and closed to others, the server runs it as root, so it can write anywhere in DIR.

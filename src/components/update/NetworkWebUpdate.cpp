@@ -76,6 +76,11 @@ UpdateTransfer& NetworkWebUpdate::transfer()
     return *m_transfer;
 }
 
+qint64 NetworkWebUpdate::now() const
+{
+    return m_options.clock ? m_options.clock() : QDateTime::currentSecsSinceEpoch();
+}
+
 QUrl NetworkWebUpdate::resolve(const QString& address) const
 {
     return UpdateAddress::resolve(address, withHttpScheme(ProductInfo.URL), HTTPPort);
@@ -90,7 +95,7 @@ bool NetworkWebUpdate::CheckForUpdate()
     m_values.Redirection.clear();
     m_confirmed = false;
     m_clockWrong = false;
-    if (NewestIssued > QDateTime::currentSecsSinceEpoch() + OfferStatement::kClockSkewSeconds)
+    if (NewestIssued > now() + OfferStatement::kClockSkewSeconds)
         NewestIssued = 0;
     NewestIssued = std::max(NewestIssued, m_options.releasedAt);
 
@@ -190,7 +195,7 @@ void NetworkWebUpdate::statementFetched(const QByteArray& page, const std::optio
         if (const std::optional<QByteArray> comment = m_verifier.verifiedComment(content, *signature))
             statement = OfferStatement::parse(*comment, m_options.productName.toUtf8());
     }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = this->now();
     m_confirmed = statement && statement->fresh(now, NewestIssued);
     m_clockWrong = statement && statement->disagreesWithClock(now, NewestIssued);
     // The dialog shows exactly the bytes the statement covers: the last page, never one that redirected to it,

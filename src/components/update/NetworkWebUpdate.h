@@ -41,6 +41,8 @@ private:
         explicit operator bool() const { return self && self->m_running && self->m_serial == serial; }
     };
     Still current() const { return {this, m_serial}; }
+    // Seconds since 1970 by the clock of the options.
+    qint64 now() const;
 
     // The steps of a check, in their order.
     void fetchPage();
