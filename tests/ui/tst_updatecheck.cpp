@@ -110,6 +110,16 @@ private:
     QTimer m_timer;
 };
 
+// Answers the update's information dialog with Return, once it is on the screen.
+bool confirmsInformationDialog()
+{
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible())
+        return false;
+    QTest::keyClick(d, Qt::Key_Return);
+    return true;
+}
+
 } // namespace
 
 class TestUpdateCheck : public QObject {
@@ -621,13 +631,7 @@ void TestUpdateCheck::failedInstallerIsReported()
     serve(kNewer, Site::FailingInstaller);
     for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok})
         fakes.boxes().setNextAnswer(answer);
-    Watcher answerDialog([] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return false;
-        QTest::keyClick(d, Qt::Key_Return);
-        return true;
-    });
+    Watcher answerDialog(confirmsInformationDialog);
     checkForUpdates();
     QTRY_COMPARE_WITH_TIMEOUT(test::FileContent(marker()), QByteArray("started"), 10000);
 
@@ -691,13 +695,7 @@ void TestUpdateCheck::portTakenFromTheConfiguredAddress()
     m_form->setWebUpdateOptions(options);
     for (Answer answer : {Answer::Yes, Answer::Ok, Answer::Ok})
         fakes.boxes().setNextAnswer(answer);
-    Watcher answerDialog([] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return false;
-        QTest::keyClick(d, Qt::Key_Return);
-        return true;
-    });
+    Watcher answerDialog(confirmsInformationDialog);
     checkForUpdates();
 
     QCOMPARE(webUpdate()->HTTPPort, m_port);
