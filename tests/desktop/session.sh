@@ -10,6 +10,7 @@
 #
 #   tests/desktop/session.sh COMMAND [ARGS...]
 #
+# The screen is 1280 x 1024 pixels unless ORVANA_DESKTOP_SCREEN gives another size (WIDTHxHEIGHT).
 # The command finds DISPLAY, DBUS_SESSION_BUS_ADDRESS, PULSE_SERVER and HOME set, ORVANA_DESKTOP_DIR
 # naming the folder and ORVANA_DESKTOP_WM the window manager. Its exit status is the script's.
 set -euo pipefail
@@ -53,7 +54,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS P
 export XDG_SESSION_TYPE=x11 LC_ALL=${LC_ALL:-C.UTF-8}
 
 # X server: it writes the number of the free display it took to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$root/display" >"$root/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${ORVANA_DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$root/display" >"$root/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 15 "Xvfb" grep -q . "$root/display"
 export DISPLAY=":$(head -n 1 "$root/display")"

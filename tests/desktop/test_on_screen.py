@@ -1,14 +1,19 @@
 """The window opens wholly on the screen's work area (the notification area excluded), whatever the stored or
 designed place says: a place from a larger screen or resolution, and the designed place on a screen made small by
-scaling. A place that fits is kept as it is (test_position)."""
+scaling or small of itself. A place that fits is kept as it is (test_position)."""
 # Also under: metacity
+# Also on a screen of: 1024x768
 
+import os
 import unittest
 
 from desktop import DesktopTestCase, read_settings, wait_until, write_settings
 
-# The 1280 x 1024 screen less the 24-pixel notification area at the bottom, in screen pixels.
-WORK_AREA = (0, 0, 1280, 1000)
+# The screen less the 24-pixel notification area at the bottom, in screen pixels.
+SCREEN = tuple(int(n) for n in os.environ.get("ORVANA_DESKTOP_SCREEN", "1280x1024").split("x"))
+WORK_AREA = (0, 0, SCREEN[0], SCREEN[1] - 24)
+# Scaled by 1.5 or 2, a screen smaller than this holds neither the window's height nor its width.
+SCALED_CASES_FIT = SCREEN >= (1280, 1024)
 
 
 def inside(frame, slack, area=WORK_AREA):
@@ -21,10 +26,15 @@ def inside(frame, slack, area=WORK_AREA):
 
 CASES = [
     # name, stored settings, environment, where the frame must end up: "inside", or the corner it must touch
+    ("designed place", {}, {}, "inside"),
+] + ([
     ("designed place at scale 1.5", {}, {"QT_SCALE_FACTOR": "1.5"}, "inside"),
     # At scale 2 the screen is 640 x 500 logical pixels: the window is taller than that, so its title bar stays
     # on the screen, at the top.
     ("designed place at scale 2", {}, {"QT_SCALE_FACTOR": "2"}, "top"),
+] if SCALED_CASES_FIT else []) + [
+    # Left on a larger screen, or at a higher resolution, than this run has.
+    ("stored from a larger screen", {"Left": 700, "Top": 380}, {}, "inside"),
     ("stored beyond the right and bottom edges", {"Left": 1500, "Top": 1100}, {}, "bottom right"),
     ("stored beyond the left and top edges", {"Left": -600, "Top": -300}, {}, "top left"),
     ("stored half off the bottom", {"Left": 300, "Top": 800}, {}, "bottom"),
