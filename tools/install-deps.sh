@@ -13,7 +13,7 @@ packages=(
   libsm-dev libcups2-dev cups-daemon cups-client cups-core-drivers
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream dpkg-dev curl file lintian man-db
-  ccache makeself python3 locales
+  ccache makeself python3 locales strace
 )
 
 missing=()
