@@ -103,7 +103,7 @@ QPoint OnScreen(const QPoint& position, const QSize& frameSize)
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())
         workAreas.append(screen->availableGeometry());
-    return ScreenSnap::keptOnScreen(QRect(position, frameSize), workAreas);
+    return ScreenSnap::keptOnScreen(position, frameSize, workAreas);
 }
 
 // Keeps, for one top-level window, the place its frame's corner belongs at, and sees that each showing puts it
@@ -168,8 +168,9 @@ public:
                 // Sent by the native window just before it is mapped, after the widget has set its geometry. A
                 // stored place from a larger screen, or the designed one on a small screen, is brought onto the
                 // screen; the frame's border is not known yet, so this is checked again once it is.
+                // The frame's size alone: its rectangle at a stored place near the end of int overflows.
                 if (m_placing)
-                    m_target = OnScreen(m_target, m_window->frameGeometry().size());
+                    m_target = OnScreen(m_target, m_window->frameSize());
                 handle->setFramePosition(m_target);
             } else if (event->type() == QEvent::Expose && m_placing && handle->isExposed()) {
                 placed();

@@ -74,10 +74,10 @@ QPoint ScreenSnap::snappedPosition(const QRect& frame, const QRect& workArea, in
     return position;
 }
 
-QPoint ScreenSnap::keptOnScreen(const QRect& frame, const QList<QRect>& workAreas)
+QPoint ScreenSnap::keptOnScreen(const QPoint& corner, const QSize& size, const QList<QRect>& workAreas)
 {
-    // In 64 bits, as above: a stored position may be any int.
-    const qint64 left = frame.x(), top = frame.y(), width = frame.width(), height = frame.height();
+    // In 64 bits, as above: a stored position may be any int, and so the frame's far edge beyond int.
+    const qint64 left = corner.x(), top = corner.y(), width = size.width(), height = size.height();
     const auto overlap = [&](const QRect& area) {
         const qint64 w = std::min(left + width, qint64(area.x()) + area.width()) - std::max(left, qint64(area.x()));
         const qint64 h = std::min(top + height, qint64(area.y()) + area.height()) - std::max(top, qint64(area.y()));
@@ -98,7 +98,7 @@ QPoint ScreenSnap::keptOnScreen(const QRect& frame, const QList<QRect>& workArea
             best = &area;
     }
     if (!best)
-        return frame.topLeft();
+        return corner;
     const auto fitted = [](qint64 from, qint64 size, qint64 areaFrom, qint64 areaSize) {
         return int(std::max(areaFrom, std::min(from, areaFrom + areaSize - size)));
     };

@@ -25,10 +25,10 @@ public:
     // area's matching edge moves onto it; the left and top edges win over the right and bottom ones.
     static QPoint snappedPosition(const QRect& frame, const QRect& workArea, int distance);
 
-    // Where a window whose frame is frame stands wholly on a screen: on the work area of the screen it overlaps
-    // most, or of the nearest one when it overlaps none, moved as little as it takes; a window larger than the
+    // Where a window whose frame has this corner and size stands wholly on a screen: on the work area of the screen it
+    // overlaps most, or of the nearest one when it overlaps none, moved as little as it takes; a window larger than the
     // area keeps its top-left corner (the title bar) on it. A frame that fits stays where it is.
-    static QPoint keptOnScreen(const QRect& frame, const QList<QRect>& workAreas);
+    static QPoint keptOnScreen(const QPoint& corner, const QSize& size, const QList<QRect>& workAreas);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -69,33 +69,37 @@ void TestScreenSnap::aWindowLeftNearAnEdgeIsPulledOntoIt()
 
 void TestScreenSnap::keptOnScreen_data()
 {
-    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("expected");
     // Two screens side by side: 1280 x 1024 with a 24-pixel panel at the bottom, and 1024 x 768 right of it.
-    QTest::newRow("fits: unchanged") << QRect(300, 200, 514, 585) << QPoint(300, 200);
-    QTest::newRow("flush with the panel: unchanged") << QRect(766, 415, 514, 585) << QPoint(766, 415);
-    QTest::newRow("under the panel") << QRect(300, 800, 514, 585) << QPoint(300, 415);
-    QTest::newRow("past the left and top") << QRect(-600, -300, 514, 585) << QPoint(0, 0);
-    QTest::newRow("mostly on the second screen") << QRect(1200, 500, 514, 585) << QPoint(1280, 183);
-    QTest::newRow("straddling, mostly on the first") << QRect(1000, 100, 514, 585) << QPoint(766, 100);
-    QTest::newRow("off every screen: the nearest") << QRect(3000, 2000, 514, 585) << QPoint(1790, 183);
-    QTest::newRow("off every screen, left: the first") << QRect(-3000, 300, 514, 585) << QPoint(0, 300);
-    QTest::newRow("taller than the area: title bar on it") << QRect(300, 400, 514, 1200) << QPoint(300, 0);
+    QTest::newRow("fits: unchanged") << QPoint(300, 200) << QSize(514, 585) << QPoint(300, 200);
+    QTest::newRow("flush with the panel: unchanged") << QPoint(766, 415) << QSize(514, 585) << QPoint(766, 415);
+    QTest::newRow("under the panel") << QPoint(300, 800) << QSize(514, 585) << QPoint(300, 415);
+    QTest::newRow("past the left and top") << QPoint(-600, -300) << QSize(514, 585) << QPoint(0, 0);
+    QTest::newRow("mostly on the second screen") << QPoint(1200, 500) << QSize(514, 585) << QPoint(1280, 183);
+    QTest::newRow("straddling, mostly on the first") << QPoint(1000, 100) << QSize(514, 585) << QPoint(766, 100);
+    QTest::newRow("off every screen: the nearest") << QPoint(3000, 2000) << QSize(514, 585) << QPoint(1790, 183);
+    QTest::newRow("off every screen, left: the first") << QPoint(-3000, 300) << QSize(514, 585) << QPoint(0, 300);
+    QTest::newRow("taller than the area: title bar on it") << QPoint(300, 400) << QSize(514, 1200) << QPoint(300, 0);
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
-    QTest::newRow("smallest int") << QRect(kMin, kMin, 514, 585) << QPoint(0, 0);
-    QTest::newRow("largest int") << QRect(kMax - 514, kMax - 585, 514, 585) << QPoint(1790, 183);
+    QTest::newRow("smallest int") << QPoint(kMin, kMin) << QSize(514, 585) << QPoint(0, 0);
+    QTest::newRow("largest int") << QPoint(kMax - 514, kMax - 585) << QSize(514, 585) << QPoint(1790, 183);
+    QTest::newRow("largest int, the frame's end beyond it")
+        << QPoint(kMax, kMax) << QSize(514, 585) << QPoint(1790, 183);
 }
 
 void TestScreenSnap::keptOnScreen()
 {
-    QFETCH(QRect, frame);
+    QFETCH(QPoint, corner);
+    QFETCH(QSize, size);
     QFETCH(QPoint, expected);
     const QList<QRect> workAreas{QRect(0, 0, 1280, 1000), QRect(1280, 0, 1024, 768)};
-    QCOMPARE(ScreenSnap::keptOnScreen(frame, workAreas), expected);
+    QCOMPARE(ScreenSnap::keptOnScreen(corner, size, workAreas), expected);
     // What fits where it is put stays there.
-    QCOMPARE(ScreenSnap::keptOnScreen(QRect(expected, frame.size()), workAreas), expected);
-    QCOMPARE(ScreenSnap::keptOnScreen(frame, {}), frame.topLeft());
+    QCOMPARE(ScreenSnap::keptOnScreen(expected, size, workAreas), expected);
+    QCOMPARE(ScreenSnap::keptOnScreen(corner, size, {}), corner);
 }
 
 QTEST_MAIN(TestScreenSnap)
