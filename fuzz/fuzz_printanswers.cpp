@@ -1,5 +1,5 @@
 // The print server's answers as the print module reads them: any bytes taken as an IPP response, then the
-// printer's state, the job's number and state, and the texts the user would see.
+// printer's and the job's states, and the texts the user would see.
 #include "components/print/PrinterAnswers.h"
 
 #include <cups/ipp.h>
@@ -52,12 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PrinterAnswers::readInteger(response, "job-state", IPP_TAG_ENUM);
     const QString paused = PrinterAnswers::pausedText(printerName, printer);
     const QString unreachable = PrinterAnswers::unreachableText(printerName, printer);
-    PrinterAnswers::cannotBeReached(printer);
+    const QString notYetPrinted = PrinterAnswers::notYetPrintedText(printerName, printer);
+    PrinterAnswers::cannotBeReached(printer.reasons);
+    const PrinterAnswers::JobState job = PrinterAnswers::readJobState(response);
+    PrinterAnswers::cannotBeReached(job.printerReasons);
+    PrinterAnswers::heldOnPurpose(job);
+    const QString held = PrinterAnswers::heldText(printerName, job);
 
     // The printer's name and the server's message stand in the texts whole, whatever they hold: a "%1" in a
     // message must not be taken for a place of the name.
     check(paused.contains(QLatin1Char('"') + printerName + QLatin1Char('"')));
     check(unreachable.contains(QLatin1Char('"') + printerName + QLatin1Char('"')));
+    check(notYetPrinted.contains(QLatin1Char('"') + printerName + QLatin1Char('"')));
+    check(held.contains(QLatin1Char('"') + printerName + QLatin1Char('"')));
     check(PrinterAnswers::inBrackets(printer.message).isEmpty() ||
           unreachable.contains(PrinterAnswers::inBrackets(printer.message)));
     check(!printer.message.startsWith(QLatin1Char(' ')) && !printer.message.endsWith(QLatin1Char(' ')));
